@@ -1,0 +1,64 @@
+// Button latches behind InputState.h.
+#include "InputState.h"
+
+#include "World.h"
+
+namespace vt {
+
+void InputState::setAxis(std::string_view name, float value) {
+    auto it = axes_.find(name);
+    if (it == axes_.end())
+        axes_.emplace(std::string(name), value);
+    else
+        it->second = value;
+}
+
+float InputState::axis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void InputState::setButton(std::string_view name, bool held) {
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+    Button& b = it->second;
+    if (b.held == held) return;
+    b.held = held;
+    if (held) {
+        b.downFrame = b.downStep = true;
+    } else {
+        b.upFrame = b.upStep = true;
+    }
+}
+
+bool InputState::button(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second.held;
+}
+
+bool InputState::buttonDown(std::string_view name) const {
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) return false;
+    return time_.inFixedStep ? it->second.downStep : it->second.downFrame;
+}
+
+bool InputState::buttonUp(std::string_view name) const {
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) return false;
+    return time_.inFixedStep ? it->second.upStep : it->second.upFrame;
+}
+
+void InputState::endFrame() {
+    for (auto& [_, b] : buttons_) b.downFrame = b.upFrame = false;
+}
+
+void InputState::endPhysicsStep() {
+    for (auto& [_, b] : buttons_) b.downStep = b.upStep = false;
+}
+
+void InputState::clear() {
+    buttons_.clear();
+    axes_.clear();
+}
+
+} // namespace vt

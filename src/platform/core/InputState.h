@@ -1,0 +1,51 @@
+// The input that game code reads: named axes ("Horizontal", "Mouse Y"), named buttons ("Jump", "Punch")
+// and keys ("1", "Escape"). The desktop layer, the on-screen controls and the scenario runner write it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+struct Time;
+
+class InputState {
+public:
+    explicit InputState(const Time& time) : time_(time) {}
+
+    void setAxis(std::string_view name, float value);
+    float axis(std::string_view name) const;
+
+    void setButton(std::string_view name, bool held);
+    bool button(std::string_view name) const;
+    // Pressed since the previous frame; inside a physics step, since the previous physics step, so that
+    // a press between two steps is seen by exactly one step.
+    bool buttonDown(std::string_view name) const;
+    bool buttonUp(std::string_view name) const;
+
+    // Keys are buttons in their own name space ("Escape", "1", "w").
+    void setKey(std::string_view name, bool held) { setButton(keyName(name), held); }
+    bool key(std::string_view name) const { return button(keyName(name)); }
+    bool keyDown(std::string_view name) const { return buttonDown(keyName(name)); }
+
+    // Called by the world at the end of each frame and after each physics step; input written before a
+    // frame is seen during that frame.
+    void endFrame();
+    void endPhysicsStep();
+    // Releases every button and zeroes every axis (focus lost, scene change by a test).
+    void clear();
+
+private:
+    static std::string keyName(std::string_view k) { return "key:" + std::string(k); }
+    struct Button {
+        bool held = false;
+        bool downFrame = false, upFrame = false;
+        bool downStep = false, upStep = false;
+    };
+    const Time& time_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, Button, std::less<>> buttons_;
+};
+
+} // namespace vt

@@ -1,0 +1,258 @@
+// Transforms, objects and the component hooks that depend on the world.
+#include "Object.h"
+
+#include "Log.h"
+#include "Registry.h"
+#include "World.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace vt {
+
+namespace {
+std::atomic<uint64_t> nextInstanceId{1};
+} // namespace
+
+// ---- Transform
+
+void Transform::setLocalPosition(Vec3 p) {
+    if (!isFinite(p)) {
+        Log::write("Transform: refused a non-finite position for " + owner_->name);
+        return;
+    }
+    localPosition_ = p;
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+void Transform::setRotation(Quat r) {
+    setLocalRotation(parent_ ? parent_->rotation().inverse() * r.normalized() : r.normalized());
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Transform::transformPoint(Vec3 p) const { return position() + rotation() * scale(lossyScale(), p); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    Vec3 local = rotation().inverse() * (p - position());
+    Vec3 s = lossyScale();
+    auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)};
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+    if (space == Space::Self) delta = rotation() * delta;
+    setPosition(position() + delta);
+}
+
+void Transform::rotate(Vec3 eulerDeg, Space space) {
+    Quat q = Quat::euler(eulerDeg);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - position();
+    if (dir.sqrLength() < 1e-12f) return;
+    setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(*this))) {
+        Log::write("Transform: cannot parent " + owner_->name + " under its own child");
+        return;
+    }
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+        auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
+        localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    }
+    owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy_ : !owner_->dormant_);
+}
+
+Transform* Transform::getChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = parent_; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+// ---- GameObject
+
+GameObject::GameObject(World& world, std::string n)
+    : name(std::move(n)), world_(&world), transform_(*this), instanceId_(nextInstanceId++) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent_;
+    refreshActive(p ? p->owner_->activeInHierarchy_ : !dormant_);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !dormant_ && !destroyed_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (now) {
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                world_->componentAttached(c);
+                c.awake();
+            }
+            // An awake hook may have deactivated the object again.
+            if (!activeInHierarchy_) return;
+            if (c.enabled_ && !c.enabledCalled_) {
+                c.enabledCalled_ = true;
+                c.onEnable();
+            }
+        } else if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.onDisable();
+        }
+        if (!now) world_->routines().stopAll(&c);
+        world_->activationChanged(c, c.enabled_ && activeInHierarchy_);
+    }
+    // Children change after their parent, as a parent's hooks may prepare what children find.
+    auto kids = transform_.children_;
+    for (Transform* t : kids) t->owner_->refreshActive(activeInHierarchy_);
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) {
+        ref.awoken_ = true;
+        world_->componentAttached(ref);
+        ref.awake();
+        if (ref.enabled_ && activeInHierarchy_ && !ref.enabledCalled_) {
+            ref.enabledCalled_ = true;
+            ref.onEnable();
+        }
+        world_->activationChanged(ref, ref.enabled_ && activeInHierarchy_);
+    }
+    return ref;
+}
+
+// ---- Component
+
+const Time& Component::time() const { return world().time(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
+    if (on && !enabledCalled_) {
+        enabledCalled_ = true;
+        onEnable();
+    } else if (!on && enabledCalled_) {
+        enabledCalled_ = false;
+        onDisable();
+    }
+    world().activationChanged(*this, enabled_ && gameObject_->activeInHierarchy());
+}
+
+std::string_view Component::typeName() const {
+    const TypeInfo* t = Registry::of(*this);
+    return t ? std::string_view(t->name) : std::string_view("Component");
+}
+
+RoutineId Component::startRoutine(Routine r) {
+    // As in any engine of this kind, an inactive object cannot start routines.
+    if (!gameObject_->activeInHierarchy()) {
+        Log::write("Coroutine couldn't be started because the game object '" + gameObject_->name +
+                   "' is inactive!");
+        return {};
+    }
+    return world().routines().start(this, std::move(r));
+}
+
+RoutineId Component::startRoutine(std::string_view name) {
+    const TypeInfo* t = Registry::of(*this);
+    const auto* fn = t ? t->findRoutine(name) : nullptr;
+    if (!fn) {
+        Log::write("Coroutine '" + std::string(name) + "' couldn't be started: no such routine on " +
+                   std::string(typeName()));
+        return {};
+    }
+    return startRoutine((*fn)(*this));
+}
+
+void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }
+void Component::stopAllRoutines() { world().routines().stopAll(this); }
+
+} // namespace vt

@@ -1,0 +1,255 @@
+// Scene objects, their transforms and the components that give them behaviour.
+#pragma once
+
+#include "Math.h"
+#include "Routine.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+class World;
+class GameObject;
+class Component;
+class Collider;
+struct Collision;
+struct Time;
+
+// A set of the 32 layers, as casts and cameras take it.
+struct LayerMask {
+    uint32_t value = 0xFFFFFFFFu;
+    static constexpr LayerMask all() { return {0xFFFFFFFFu}; }
+    static constexpr LayerMask only(int layer) { return {1u << layer}; }
+    constexpr bool contains(int layer) const { return (value >> layer) & 1u; }
+    constexpr bool operator==(const LayerMask&) const = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+};
+
+enum class Space { Self, World };
+
+// Placement of an object relative to its parent; the world placement follows the parent chain.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat r) { localRotation_ = r.normalized(); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat r);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 p) const;
+    Vec3 inverseTransformPoint(Vec3 p) const;
+    Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(Vec3 d) const { return rotation().inverse() * d; }
+
+    void translate(Vec3 delta, Space space = Space::Self);
+    void rotate(Vec3 eulerDeg, Space space = Space::Self);
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with `worldPositionStays` the object keeps its world placement.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* getChild(int index) const;
+    // Child by name, or by a path of names separated by '/'.
+    Transform* find(std::string_view path) const;
+    Transform& root();
+    int siblingIndex() const;
+    bool isChildOf(const Transform& other) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::one();
+};
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    World& world() const { return *world_; }
+    // Unique for the whole run, never reused.
+    uint64_t instanceId() const { return instanceId_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+    bool compareTag(std::string_view t) const { return tag == t; }
+    bool isDestroyed() const { return destroyed_; }
+    // Template objects live in the asset cache: they never run and are only copied.
+    bool isTemplate() const { return isTemplate_; }
+
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+
+    template <class T> T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    // Depth first, this object included; inactive objects only when asked.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
+        if (auto* p = getComponent<T>()) return p;
+        for (Transform* c : transform_.children_)
+            if (auto* p = c->gameObject().template getComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->transform_.parent_ ? &g->transform_.parent_->gameObject() : nullptr)
+            if (auto* p = g->getComponent<T>()) return p;
+        return nullptr;
+    }
+    // Component by its registered type name.
+    Component* getComponent(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    friend class Transform;
+    Component& attach(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        for (Transform* c : transform_.children_) c->gameObject().collectInChildren<T>(out, includeInactive);
+    }
+
+    World* world_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    uint64_t instanceId_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool isTemplate_ = false;
+    // Objects being built, and templates, never run.
+    bool dormant_ = false;
+    bool persistent_ = false;
+};
+
+// Base of every behaviour. The world calls the hooks below; a component overrides those it needs.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+    World& world() const { return gameObject_->world(); }
+    const Time& time() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+    // The registered type name, as scene data and field paths spell it.
+    std::string_view typeName() const;
+
+    template <class T> T* getComponent() const { return gameObject_->getComponent<T>(); }
+
+    // Routines run until they end or the object is deactivated or destroyed.
+    RoutineId startRoutine(Routine r);
+    // Starts a routine registered under this name; logs and returns nothing when there is none.
+    RoutineId startRoutine(std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Lifecycle, in the order the world calls them.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+
+    // Contacts, delivered after each simulation step.
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    // The animator's passes: root motion, then inverse kinematics once per layer.
+    virtual void onAnimatorMove() {}
+    virtual void onAnimatorIK(int /*layer*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
+    // Cached "enabled and active in hierarchy" so that the frame loop tests one flag.
+    bool runnable_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace vt

@@ -1,0 +1,804 @@
+// The frame loop, object lifetimes, instantiation, templates and scene loading.
+#include "World.h"
+
+#include "Data.h"
+#include "Log.h"
+#include "Registry.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vt {
+
+struct TemplateAsset {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    GameObject* root = nullptr;
+    std::string path;
+    // Ids given in the template file, so that a scene can reach into an instance ("guard1/hand").
+    std::unordered_map<const GameObject*, std::string> localIds;
+};
+
+namespace {
+
+std::string& assetRoot() {
+    static std::string root = VT_DEFAULT_ASSET_ROOT;
+    return root;
+}
+
+std::unordered_map<uint64_t, GameObject*>& objectsById() {
+    static std::unordered_map<uint64_t, GameObject*> table;
+    return table;
+}
+
+std::string pathOf(const GameObject& g) {
+    std::string p = g.name;
+    for (const Transform* t = g.transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    return p;
+}
+
+// Copies references as instance ids and maps them through the copy when reading them back.
+class CloneContext : public ReadContext, public WriteContext {
+public:
+    std::unordered_map<const GameObject*, GameObject*> map;
+    std::vector<std::pair<GameObject*, std::function<void(GameObject*)>>> pending;
+
+    void writeRef(DataOut out, const GameObject* target) override {
+        if (!target) {
+            out.setNull();
+            return;
+        }
+        out.member("id").setInteger(static_cast<int64_t>(target->instanceId()));
+    }
+    void resolve(const Data& ref, std::function<void(GameObject*)> assign) override {
+        auto& table = objectsById();
+        auto it = table.find(static_cast<uint64_t>(ref.get("id").integer()));
+        GameObject* original = it == table.end() ? nullptr : it->second;
+        auto m = map.find(original);
+        pending.emplace_back(m == map.end() ? original : m->second, std::move(assign));
+    }
+    void finish() {
+        for (auto& [target, assign] : pending) assign(target);
+        pending.clear();
+    }
+};
+
+// Notes every template object that live fields point at, to keep those templates loaded.
+class UsageContext : public WriteContext {
+public:
+    std::unordered_set<const GameObject*> targets;
+    void writeRef(DataOut out, const GameObject* target) override {
+        out.setNull();
+        if (target) targets.insert(target);
+    }
+};
+
+void writeComponentFields(const Component& c, DataOut out, WriteContext& ctx) {
+    out.setObject();
+    if (const TypeInfo* t = Registry::of(c))
+        for (const auto* f : t->allFields()) f->write(c, out.member(f->name), ctx);
+}
+
+} // namespace
+
+// Builds the objects of one scene or template file. Everything it makes stays dormant until the caller
+// adopts it, so that a file with an error leaves nothing behind.
+class SceneBuilder : public ReadContext {
+public:
+    SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::unordered_map<std::string, GameObject*> ids;
+    std::unordered_map<const GameObject*, std::string> localIds;
+
+    GameObject* buildObject(const Data& d, Transform* parent, const std::string& prefix) {
+        if (!d.isObject()) fail("an object entry must be an object, found " + d.kind());
+        std::string name = d.has("name") ? readString(d.get("name"), "name") : "GameObject";
+        ObjectScope scope(*this, name);
+        GameObject* g = nullptr;
+        if (d.has("template")) {
+            g = instanceOf(readString(d.get("template"), "template"), prefix + idOf(d));
+            if (d.has("name")) g->name = name;
+        } else {
+            built.push_back(std::make_unique<GameObject>(world_, name));
+            g = built.back().get();
+            g->dormant_ = true;
+            objectsById()[g->instanceId()] = g;
+        }
+        static const std::set<std::string, std::less<>> known = {
+            "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
+        for (const auto& k : d.keys())
+            if (!known.count(k)) fail("unknown key \"" + k + "\"");
+        if (d.has("id")) {
+            std::string id = prefix + idOf(d);
+            if (ids.count(id)) fail("id \"" + id + "\" is used twice");
+            ids[id] = g;
+            localIds[g] = id;
+        }
+        if (d.has("tag")) g->tag = readString(d.get("tag"), "tag");
+        if (d.has("layer")) {
+            int layer = 0;
+            field("layer", [&] { readValue(d.get("layer"), layer, *this); });
+            if (layer < 0 || layer > 31) fail("layer " + std::to_string(layer) + " is not between 0 and 31");
+            g->layer = layer;
+        }
+        if (d.has("active")) field("active", [&] { readValue(d.get("active"), g->activeSelf_, *this); });
+        Transform& t = g->transform();
+        if (d.has("position")) field("position", [&] { readValue(d.get("position"), t.localPosition_, *this); });
+        if (d.has("rotation")) field("rotation", [&] { readValue(d.get("rotation"), t.localRotation_, *this); });
+        if (d.has("scale")) field("scale", [&] { readValue(d.get("scale"), t.localScale_, *this); });
+        if (parent) {
+            g->transform_.parent_ = parent;
+            parent->children_.push_back(&g->transform_);
+        }
+        Data comps = d.get("components");
+        if (comps.valid()) {
+            if (!comps.isArray()) fail("\"components\" must be an array");
+            for (size_t i = 0; i < comps.size(); ++i) buildComponent(*g, comps.at(i));
+        }
+        Data kids = d.get("children");
+        if (kids.valid()) {
+            if (!kids.isArray()) fail("\"children\" must be an array");
+            for (size_t i = 0; i < kids.size(); ++i) buildObject(kids.at(i), &g->transform(), prefix);
+        }
+        return g;
+    }
+
+    void resolve(const Data& ref, std::function<void(GameObject*)> assign) override {
+        if (ref.isObject() && ref.get("ref").isString()) {
+            fixups_.push_back({ref.get("ref").string(), where(), std::move(assign)});
+            return;
+        }
+        if (ref.isObject() && ref.get("template").isString()) {
+            GameObject* root = world_.loadTemplate(ref.get("template").string());
+            if (!root) fail("template \"" + ref.get("template").string() + "\" could not be loaded");
+            assign(root);
+            return;
+        }
+        fail("expected a reference like {\"ref\": \"id\"} or {\"template\": \"file\"}, found " + ref.kind());
+    }
+
+    // Resolves every reference; a missing target is an error naming the field that asked for it.
+    void finish() {
+        for (auto& f : fixups_) {
+            auto it = ids.find(f.id);
+            if (it == ids.end()) throw LoadError(f.where + ": reference to unknown id \"" + f.id + "\"");
+            f.assign(it->second);
+        }
+        fixups_.clear();
+    }
+
+    // Destroys whatever was built, after an error.
+    void discard() {
+        for (auto& g : built) objectsById().erase(g->instanceId());
+        built.clear();
+    }
+
+    const std::string& file() const { return file_; }
+
+private:
+    struct Fixup {
+        std::string id;
+        std::string where;
+        std::function<void(GameObject*)> assign;
+    };
+    struct ObjectScope {
+        ObjectScope(SceneBuilder& b, const std::string& name) : b_(b), saved_(b.object_) { b.object_ = name; }
+        ~ObjectScope() { b_.object_ = saved_; }
+        SceneBuilder& b_;
+        std::string saved_;
+    };
+
+    std::string where() const {
+        std::string w = "object \"" + object_ + "\"";
+        if (!component_.empty()) w += ", component " + component_;
+        if (!field_.empty()) w += ", field \"" + field_ + "\"";
+        return w;
+    }
+
+    template <class F> void field(const std::string& name, F&& read) {
+        std::string saved = field_;
+        field_ = name;
+        try {
+            read();
+        } catch (const LoadError& e) {
+            std::string msg = where() + ": " + e.what();
+            field_ = saved;
+            throw LoadError(msg);
+        }
+        field_ = saved;
+    }
+
+    std::string readString(const Data& d, const std::string& key) {
+        std::string s;
+        field(key, [&] { readValue(d, s, *this); });
+        return s;
+    }
+
+    std::string idOf(const Data& d) {
+        Data id = d.get("id");
+        if (!id.valid()) return "";
+        if (!id.isString() || id.string().empty()) fail(where() + ": \"id\" must be a non-empty string");
+        return id.string();
+    }
+
+    GameObject* instanceOf(const std::string& path, const std::string& instanceId) {
+        GameObject* root = world_.loadTemplate(path);
+        if (!root) fail(where() + ": template \"" + path + "\" could not be loaded");
+        GameObject* copy = world_.cloneTree(*root, nullptr);
+        // cloneTree adds to the world's list; a scene under construction keeps its objects to itself.
+        std::vector<GameObject*> tree;
+        collect(*copy, tree);
+        for (GameObject* g : tree) {
+            auto it = std::find_if(world_.objects_.begin(), world_.objects_.end(),
+                                   [g](const auto& p) { return p.get() == g; });
+            built.push_back(std::move(*it));
+            world_.objects_.erase(it);
+        }
+        // Ids inside the template become "instance/inner" for this scene.
+        const TemplateAsset& asset = *world_.templates_.find(path)->second;
+        std::vector<const GameObject*> originals;
+        collectConst(*root, originals);
+        for (size_t i = 0; i < originals.size() && i < tree.size(); ++i) {
+            auto lid = asset.localIds.find(originals[i]);
+            if (lid != asset.localIds.end() && !instanceId.empty()) ids[instanceId + "/" + lid->second] = tree[i];
+        }
+        return copy;
+    }
+
+    static void collect(GameObject& g, std::vector<GameObject*>& out) {
+        out.push_back(&g);
+        for (int i = 0; i < g.transform().childCount(); ++i) collect(g.transform().getChild(i)->gameObject(), out);
+    }
+    static void collectConst(const GameObject& g, std::vector<const GameObject*>& out) {
+        out.push_back(&g);
+        for (int i = 0; i < g.transform().childCount(); ++i)
+            collectConst(g.transform().getChild(i)->gameObject(), out);
+    }
+
+    void buildComponent(GameObject& g, const Data& c) {
+        if (!c.isObject()) fail(where() + ": a component entry must be an object");
+        std::string type = c.get("type").string();
+        if (type.empty()) fail(where() + ": a component needs a \"type\"");
+        const TypeInfo* info = Registry::find(type);
+        if (!info || !info->create) fail(where() + ": unknown component type \"" + type + "\"");
+        std::string saved = component_;
+        component_ = type;
+        // A template instance may patch a component it already has instead of adding one.
+        Component* comp = g.getComponent(type);
+        if (!comp) {
+            auto made = info->create();
+            made->gameObject_ = &g;
+            comp = made.get();
+            g.components_.push_back(std::move(made));
+        }
+        for (const auto& k : c.keys())
+            if (k != "type" && k != "enabled" && k != "fields") fail(where() + ": unknown key \"" + k + "\"");
+        if (c.has("enabled")) field("enabled", [&] { readValue(c.get("enabled"), comp->enabled_, *this); });
+        Data fields = c.get("fields");
+        if (fields.valid() && !fields.isObject()) fail(where() + ": \"fields\" must be an object");
+        for (const auto& key : fields.keys()) {
+            const TypeInfo::Field* f = info->findField(key);
+            if (!f) {
+                field_ = key;
+                fail(where() + ": unknown field");
+            }
+            field(key, [&] { f->read(*comp, fields.get(key), *this); });
+        }
+        component_ = saved;
+    }
+
+    World& world_;
+    std::string file_;
+    std::string object_, component_, field_;
+    std::vector<Fixup> fixups_;
+};
+
+// ---- Assets
+
+void Assets::setRoot(std::string root) { assetRoot() = std::move(root); }
+const std::string& Assets::root() { return assetRoot(); }
+std::string Assets::path(std::string_view relative) { return assetRoot() + "/" + std::string(relative); }
+
+// ---- World
+
+World::World() : input_(time_) {}
+
+World::~World() {
+    // Objects go first, while the systems they registered with still exist.
+    for (const auto& o : objects_)
+        if (!o->transform().parent() && !o->destroyed_) destroyQueue_.push_back({o.get(), -1.0});
+    flushDestroyed();
+    for (auto& [_, t] : templates_)
+        for (auto& g : t->objects) objectsById().erase(g->instanceId());
+    templates_.clear();
+}
+
+GameObject& World::newObject(std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& g = *objects_.back();
+    objectsById()[g.instanceId()] = &g;
+    return g;
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    GameObject& g = newObject(std::move(name));
+    if (parent) {
+        g.transform_.parent_ = parent;
+        parent->children_.push_back(&g.transform_);
+    }
+    g.refreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+    return g;
+}
+
+GameObject* World::cloneTree(const GameObject& original, Transform* parent) {
+    CloneContext ctx;
+    std::vector<std::pair<const GameObject*, GameObject*>> order;
+    auto copyTree = [&](auto& self, const GameObject& src, Transform* into) -> GameObject* {
+        GameObject& dst = newObject(src.name);
+        dst.dormant_ = true;
+        dst.tag = src.tag;
+        dst.layer = src.layer;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.transform_.localPosition_ = src.transform_.localPosition_;
+        dst.transform_.localRotation_ = src.transform_.localRotation_;
+        dst.transform_.localScale_ = src.transform_.localScale_;
+        if (into) {
+            dst.transform_.parent_ = into;
+            into->children_.push_back(&dst.transform_);
+        }
+        ctx.map[&src] = &dst;
+        order.emplace_back(&src, &dst);
+        for (const Transform* c : src.transform_.children_) self(self, c->gameObject(), &dst.transform_);
+        return &dst;
+    };
+    GameObject* root = copyTree(copyTree, original, parent);
+    for (auto& [src, dst] : order) {
+        for (const auto& c : src->components_) {
+            const TypeInfo* info = Registry::of(*c);
+            if (!info || !info->create) {
+                Log::write("Instantiate: component on " + src->name + " is not registered and was not copied");
+                continue;
+            }
+            auto made = info->create();
+            made->gameObject_ = dst;
+            made->enabled_ = c->enabled_;
+            OwnedData data;
+            writeComponentFields(*c, data.out(), ctx);
+            Data view = data.view();
+            for (const auto* f : info->allFields()) f->read(*made, view.get(f->name), ctx);
+            dst->components_.push_back(std::move(made));
+        }
+    }
+    ctx.finish();
+    return root;
+}
+
+void World::wakeClone(GameObject& root, Transform* parent) {
+    root.name += "(Clone)";
+    auto wake = [](auto& self, GameObject& g) -> void {
+        g.dormant_ = false;
+        for (Transform* c : g.transform_.children_) self(self, c->gameObject());
+    };
+    wake(wake, root);
+    root.refreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+    GameObject* root = cloneTree(original, parent);
+    wakeClone(*root, parent);
+    return root;
+}
+
+GameObject* World::instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    GameObject* root = cloneTree(original, parent);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    wakeClone(*root, parent);
+    return root;
+}
+
+void World::destroy(GameObject* object, float delay) {
+    if (!object || object->isDestroyed()) return;
+    if (object->isTemplate()) {
+        Log::write("Destroying assets is not permitted to avoid data loss: " + object->name);
+        return;
+    }
+    destroyQueue_.push_back({object, time_.time + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component* component) {
+    if (component && !component->destroyed_) componentDestroyQueue_.push_back(component);
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    auto mark = [](auto& self, GameObject& g) -> void {
+        g.persistent_ = true;
+        for (Transform* c : g.transform_.children_) self(self, c->gameObject());
+    };
+    mark(mark, root);
+}
+
+GameObject* World::findAny(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->isDestroyed() || o->transform().parent() || o->name != head) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* g = findAny(nameOrPath);
+        return g && g->activeInHierarchy() ? g : nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && !o->isDestroyed() && o->name == nameOrPath) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && !o->isDestroyed() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && !o->isDestroyed() && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+// ---- Lifecycle plumbing
+
+void World::componentAttached(Component& c) { live_.push_back(&c); }
+
+void World::activationChanged(Component& c, bool nowRunnable) {
+    c.runnable_ = nowRunnable;
+    if (nowRunnable && !c.started_) pendingStart_.push_back(&c);
+}
+
+void World::runStarts() {
+    // Start hooks may create objects whose own starts join this pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->destroyed_ || c->started_ || !c->runnable_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    pendingStart_.clear();
+}
+
+void World::teardown(GameObject& o) {
+    if (o.destroyed_) return;
+    for (auto& c : o.components_) {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        routines_.stopAll(c.get());
+    }
+    for (auto& c : o.components_) {
+        if (c->awoken_) c->onDestroy();
+        c->destroyed_ = true;
+        c->runnable_ = false;
+    }
+    o.destroyed_ = true;
+    o.activeInHierarchy_ = false;
+    liveDirty_ = true;
+    auto kids = o.transform_.children_;
+    for (Transform* t : kids) teardown(t->gameObject());
+}
+
+void World::compactLive() {
+    if (!liveDirty_) return;
+    auto gone = [](Component* c) { return c->destroyed_; };
+    live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+    liveDirty_ = false;
+}
+
+void World::flushDestroyed() {
+    // Single components first: their objects live on.
+    if (!componentDestroyQueue_.empty()) {
+        auto queue = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : queue) {
+            if (c->destroyed_) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+            routines_.stopAll(c);
+            if (c->awoken_) c->onDestroy();
+            c->destroyed_ = true;
+            c->runnable_ = false;
+            liveDirty_ = true;
+        }
+        compactLive();
+        for (Component* c : queue) {
+            auto& comps = c->gameObject_->components_;
+            comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }),
+                        comps.end());
+        }
+    }
+    std::vector<GameObject*> due;
+    auto keep = std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [&](const PendingDestroy& p) {
+        if (p.at > time_.time) return false;
+        due.push_back(p.object);
+        return true;
+    });
+    destroyQueue_.erase(keep, destroyQueue_.end());
+    if (due.empty()) return;
+    for (GameObject* g : due) {
+        if (g->destroyed_) continue;
+        teardown(*g);
+        if (Transform* p = g->transform_.parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
+            g->transform_.parent_ = nullptr;
+        }
+    }
+    compactLive();
+    // Objects still waiting for a delayed destroy may be among those just removed.
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [](const PendingDestroy& p) { return p.object->destroyed_; }),
+                        destroyQueue_.end());
+    componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
+                                                [](Component* c) { return c->gameObject_->destroyed_; }),
+                                 componentDestroyQueue_.end());
+    for (const auto& o : objects_)
+        if (o->destroyed_) objectsById().erase(o->instanceId());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+// ---- Frame
+
+void World::frame(float unscaledDt) {
+    // A long stall (a breakpoint, a slow load) must not turn into a burst of physics steps.
+    constexpr float kMaxDelta = 1.0f / 3.0f;
+    float dt = std::clamp(unscaledDt, 0.0f, kMaxDelta);
+    time_.unscaledDeltaTime = dt;
+    time_.frameDeltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.frameDeltaTime;
+
+    runStarts();
+    fixedAccumulator_ += time_.frameDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        for (size_t i = 0; i < live_.size(); ++i)
+            if (live_[i]->runnable_ && live_[i]->started_) live_[i]->fixedUpdate();
+        for (auto& s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        input_.endPhysicsStep();
+        runStarts();
+    }
+
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]->runnable_ && live_[i]->started_) live_[i]->update();
+    routines_.tick(time_.time, time_.unscaledTime, time_.frameCount);
+    for (auto& s : systems_) s->animate(*this, time_.frameDeltaTime);
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]->runnable_ && live_[i]->started_) live_[i]->lateUpdate();
+
+    flushDestroyed();
+    applySceneLoads();
+    for (auto& s : systems_) s->render(*this);
+    input_.endFrame();
+    ++time_.frameCount;
+}
+
+void World::quit() {
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (!live_[i]->destroyed_) live_[i]->onApplicationQuit();
+}
+
+// ---- Templates
+
+GameObject* World::loadTemplate(const std::string& path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end()) return it->second->root;
+    // A template that refers to itself while loading would recurse forever.
+    static std::set<std::string> loading;
+    if (loading.count(path)) {
+        Log::write(path + ": template refers to itself");
+        return nullptr;
+    }
+    loading.insert(path);
+    SceneBuilder b(*this, path);
+    GameObject* root = nullptr;
+    try {
+        Document doc = Document::load(Assets::path(path));
+        root = b.buildObject(doc.root(), nullptr, "");
+        b.finish();
+    } catch (const std::exception& e) {
+        Log::write(path + ": " + e.what());
+        b.discard();
+        loading.erase(path);
+        return nullptr;
+    }
+    loading.erase(path);
+    auto asset = std::make_unique<TemplateAsset>();
+    asset->path = path;
+    asset->root = root;
+    asset->localIds = b.localIds;
+    for (auto& g : b.built) {
+        g->isTemplate_ = true;
+        asset->objects.push_back(std::move(g));
+    }
+    templates_[path] = std::move(asset);
+    return root;
+}
+
+// ---- Scenes
+
+const std::vector<std::string>& World::buildScenes() const {
+    if (buildList_.empty()) {
+        try {
+            Document doc = Document::load(Assets::path("scenes/build.json"));
+            Data list = doc.root().get("scenes");
+            for (size_t i = 0; i < list.size(); ++i) buildList_.push_back(list.at(i).string());
+        } catch (const std::exception& e) {
+            Log::write(std::string("scenes/build.json: ") + e.what());
+        }
+    }
+    return buildList_;
+}
+
+int World::activeSceneBuildIndex() const {
+    const auto& list = buildScenes();
+    auto it = std::find(list.begin(), list.end(), activeScene_);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void World::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+void World::loadScene(int buildIndex) {
+    const auto& list = buildScenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+        Log::write("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+        return;
+    }
+    loadScene(list[static_cast<size_t>(buildIndex)]);
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
+    pendingAsync_ = std::make_shared<SceneLoad>();
+    pendingAsyncName_ = std::string(name);
+    asyncRequestFrame_ = time_.frameCount;
+    return pendingAsync_;
+}
+
+std::vector<std::unique_ptr<GameObject>> World::buildScene(const std::string& name, std::string& error) {
+    std::string file = "scenes/" + name + ".json";
+    SceneBuilder b(*this, file);
+    try {
+        Document doc = Document::load(Assets::path(file));
+        Data objs = doc.root().get("objects");
+        if (!objs.isArray()) throw LoadError("a scene needs an \"objects\" array");
+        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs.at(i), nullptr, "");
+        b.finish();
+    } catch (const std::exception& e) {
+        error = file + ": " + e.what();
+        b.discard();
+        return {};
+    }
+    return std::move(b.built);
+}
+
+bool World::buildFromData(const Data& sceneRoot, const std::string& fileName) {
+    SceneBuilder b(*this, fileName);
+    try {
+        Data objs = sceneRoot.get("objects");
+        if (!objs.isArray()) throw LoadError("a scene needs an \"objects\" array");
+        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs.at(i), nullptr, "");
+        b.finish();
+    } catch (const std::exception& e) {
+        Log::write(fileName + ": " + e.what());
+        b.discard();
+        return false;
+    }
+    adopt(b.built);
+    return true;
+}
+
+void World::adopt(std::vector<std::unique_ptr<GameObject>>& built) {
+    std::vector<GameObject*> roots;
+    for (auto& g : built) {
+        g->dormant_ = false;
+        if (!g->transform().parent()) roots.push_back(g.get());
+        objects_.push_back(std::move(g));
+    }
+    built.clear();
+    for (GameObject* r : roots) r->refreshActive(true);
+}
+
+bool World::replaceScene(const std::string& name) {
+    std::string error;
+    auto built = buildScene(name, error);
+    if (!error.empty()) {
+        Log::write(error);
+        return false;
+    }
+    // The old scene goes before the new one wakes, as a whole-scene load replaces everything.
+    std::vector<GameObject*> old;
+    for (const auto& o : objects_)
+        if (!o->persistent_ && !o->transform().parent() && !o->destroyed_) old.push_back(o.get());
+    for (GameObject* g : old) destroyQueue_.push_back({g, -1.0});
+    flushDestroyed();
+    input_.clear();
+    activeScene_ = name;
+    adopt(built);
+    return true;
+}
+
+bool World::loadSceneNow(std::string_view name) { return replaceScene(std::string(name)); }
+
+void World::applySceneLoads() {
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        if (!replaceScene(name)) Log::write("Scene '" + name + "' couldn't be loaded");
+    }
+    // A background load builds on the frame after it was asked for, so that its caller sees it running.
+    if (pendingAsync_ && time_.frameCount > asyncRequestFrame_) {
+        auto op = pendingAsync_;
+        if (!op->allowSceneActivation) {
+            op->built = true;
+            return;
+        }
+        pendingAsync_.reset();
+        if (!replaceScene(pendingAsyncName_)) {
+            Log::write("Scene '" + pendingAsyncName_ + "' couldn't be loaded");
+            op->failed = true;
+        }
+        op->built = true;
+        op->done = true;
+    }
+}
+
+void World::unloadUnusedAssets() {
+    UsageContext usage;
+    OwnedData scratch;
+    for (const auto& o : objects_)
+        for (const auto& c : o->components_) writeComponentFields(*c, scratch.out(), usage);
+    // Templates kept alive may themselves point at other templates.
+    std::set<std::string> keep;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (auto& [path, t] : templates_) {
+            if (keep.count(path)) continue;
+            bool used = std::any_of(t->objects.begin(), t->objects.end(),
+                                    [&](const auto& g) { return usage.targets.count(g.get()) > 0; });
+            if (!used) continue;
+            keep.insert(path);
+            grew = true;
+            for (const auto& g : t->objects)
+                for (const auto& c : g->components_) writeComponentFields(*c, scratch.out(), usage);
+        }
+    }
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        for (auto& g : it->second->objects) objectsById().erase(g->instanceId());
+        it = templates_.erase(it);
+    }
+    for (auto& s : systems_) s->releaseUnused(*this);
+}
+
+std::string objectPath(const GameObject& g) { return pathOf(g); }
+
+} // namespace vt

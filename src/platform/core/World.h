@@ -1,0 +1,192 @@
+// The running game: its objects, the frame loop that calls their components, scenes and templates.
+#pragma once
+
+#include "InputState.h"
+#include "Object.h"
+#include "Routine.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace vt {
+
+class Document;
+class Data;
+
+struct Time {
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    float frameDeltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+    // The step being run: the fixed step inside physics steps, else the last frame's scaled duration.
+    float deltaTime() const { return inFixedStep ? fixedDeltaTime : frameDeltaTime; }
+};
+
+// An engine service that takes part in the frame (physics, animation, rendering, audio).
+class System {
+public:
+    virtual ~System() = default;
+    // After the components' physics steps, once per fixed step.
+    virtual void physicsStep(World&, float /*dt*/) {}
+    // After the timed routines: animation with its root-motion and IK passes.
+    virtual void animate(World&, float /*dt*/) {}
+    // After late update and destruction.
+    virtual void render(World&) {}
+    // Assets that no scene references any more may be released.
+    virtual void releaseUnused(World&) {}
+};
+
+// Background scene load, done once the new scene has taken over.
+class SceneLoad : public AsyncOperation {
+public:
+    bool isDone() const override { return done; }
+    float progress() const override { return done ? 1.0f : (built ? 0.9f : 0.0f); }
+    // While false, a built scene waits instead of taking over.
+    bool allowSceneActivation = true;
+    bool done = false;
+    bool built = false;
+    bool failed = false;
+};
+
+struct TemplateAsset;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    InputState& input() { return input_; }
+
+    // ---- Objects
+    // A new empty object, active, under `parent` or at the root of the current scene.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // A copy of `original` (a template or a live object) with "(Clone)" appended to its name.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Removes the object and its children at the end of this frame, or after `delay` scaled seconds.
+    void destroy(GameObject* object, float delay = 0);
+    void destroy(Component* component);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Active objects only. A name with '/' is a path from a root object.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType() const {
+        for (const auto& o : objects_)
+            if (o->activeInHierarchy() && !o->isDestroyed())
+                if (auto* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+    // Every object, active or not, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // An object by path whether or not it is active, for tools and the scenario runner.
+    GameObject* findAny(std::string_view path) const;
+
+    // ---- Templates and scenes
+    // The root of a template file under the asset folder, loaded once; null with a log line on error.
+    GameObject* loadTemplate(const std::string& path);
+    // Replaces the current scene at the end of this frame.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    // Builds a scene at once, outside the frame: for start-up and tests. Returns false (and logs) on error.
+    bool loadSceneNow(std::string_view name);
+    const std::string& activeScene() const { return activeScene_; }
+    int activeSceneBuildIndex() const;
+    // Scene names in build order, from the build list.
+    const std::vector<std::string>& buildScenes() const;
+    void unloadUnusedAssets();
+    // Builds objects from a scene document, for tests and tools; errors name `fileName`.
+    bool buildFromData(const Data& sceneRoot, const std::string& fileName);
+
+    // ---- Frame
+    // One whole frame of `unscaledDt` real seconds.
+    void frame(float unscaledDt);
+    // Calls every component's application-quit hook.
+    void quit();
+
+    // ---- Systems
+    template <class S> S* system() const {
+        for (const auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+    template <class S, class... A> S& addSystem(A&&... args) {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+
+    RoutineScheduler& routines() { return routines_; }
+
+    // Called when an object's component becomes active for the first time, and so on (internal).
+    void componentAttached(Component& c);
+    void activationChanged(Component& c, bool nowRunnable);
+
+private:
+    friend class GameObject;
+    friend class SceneBuilder;
+    struct PendingDestroy {
+        GameObject* object;
+        double at;
+    };
+    void runStarts();
+    void flushDestroyed();
+    void teardown(GameObject& o);
+    void applySceneLoads();
+    bool replaceScene(const std::string& name);
+    void compactLive();
+    void adopt(std::vector<std::unique_ptr<GameObject>>& built);
+    void wakeClone(GameObject& root, Transform* parent);
+    GameObject& newObject(std::string name);
+    GameObject* cloneTree(const GameObject& original, Transform* parent);
+    std::vector<std::unique_ptr<GameObject>> buildScene(const std::string& name, std::string& error);
+
+    Time time_;
+    InputState input_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> live_;
+    std::vector<Component*> pendingStart_;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> templates_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoad> pendingAsync_;
+    std::string pendingAsyncName_;
+    uint64_t asyncRequestFrame_ = 0;
+    double fixedAccumulator_ = 0;
+    bool liveDirty_ = false;
+    mutable std::vector<std::string> buildList_;
+};
+
+// "Root/Child/Grandchild", as paths and printed references spell an object.
+std::string objectPath(const GameObject& g);
+
+// Where asset files live; tests point it at their own folder.
+class Assets {
+public:
+    static void setRoot(std::string root);
+    static const std::string& root();
+    static std::string path(std::string_view relative);
+};
+
+} // namespace vt
