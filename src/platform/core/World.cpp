@@ -586,6 +586,7 @@ void World::frame(float unscaledDt) {
 
     for (size_t i = 0; i < live_.size(); ++i)
         if (live_[i]->runnable_ && live_[i]->started_) live_[i]->update();
+    for (auto& s : systems_) s->frameUpdate(*this, time_.frameDeltaTime);
     routines_.tick(time_.time, time_.unscaledTime, time_.frameCount);
     for (auto& s : systems_) s->animate(*this, time_.frameDeltaTime);
     for (size_t i = 0; i < live_.size(); ++i)
@@ -593,6 +594,7 @@ void World::frame(float unscaledDt) {
 
     flushDestroyed();
     applySceneLoads();
+    for (auto& s : systems_) s->beforeRender(*this);
     for (auto& s : systems_) s->render(*this);
     input_.endFrame();
     ++time_.frameCount;

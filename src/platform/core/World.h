@@ -38,9 +38,13 @@ public:
     virtual ~System() = default;
     // After the components' physics steps, once per fixed step.
     virtual void physicsStep(World&, float /*dt*/) {}
+    // After the components' frame updates (navigation agents move here).
+    virtual void frameUpdate(World&, float /*dt*/) {}
     // After the timed routines: animation with its root-motion and IK passes.
     virtual void animate(World&, float /*dt*/) {}
-    // After late update and destruction.
+    // After late update, destruction and scene changes: lay out what will be drawn (the interface).
+    virtual void beforeRender(World&) {}
+    // Last in the frame.
     virtual void render(World&) {}
     // Assets that no scene references any more may be released.
     virtual void releaseUnused(World&) {}
