@@ -11,6 +11,8 @@
 
 namespace vt {
 
+class DataOut;
+
 // A read-only node of a parsed document. Copies are cheap views; the document must outlive them.
 class Data {
 public:
@@ -43,6 +45,7 @@ private:
     friend class DataOut;
     friend class OwnedData;
     friend bool dataEquals(const Data& a, const Data& b, double tolerance);
+    friend void copyData(const Data& src, DataOut dst);
     explicit Data(const void* node) : node_(node) {}
     const void* node_ = nullptr;
 };
@@ -82,6 +85,7 @@ public:
 
 private:
     friend class OwnedData;
+    friend void copyData(const Data& src, DataOut dst);
     explicit DataOut(void* node) : node_(node) {}
     void* node_;
 };
@@ -105,6 +109,9 @@ private:
 struct DataError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Copies a value, however it was built, into a node being written.
+void copyData(const Data& src, DataOut dst);
 
 // True when two values are equal, numbers compared with the given tolerance.
 bool dataEquals(const Data& a, const Data& b, double tolerance = 0);

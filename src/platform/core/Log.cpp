@@ -24,9 +24,15 @@ void Log::write(std::string_view line) {
     if (echo()) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-const std::vector<std::string>& Log::captured() { return store(); }
-void Log::clearCapture() { store().clear(); }
-void Log::setEcho(bool on) { echo() = on; }
+const std::vector<std::string>& Log::captured() {
+    return store();
+}
+void Log::clearCapture() {
+    store().clear();
+}
+void Log::setEcho(bool on) {
+    echo() = on;
+}
 
 bool Log::contains(std::string_view text) {
     for (const auto& l : store())

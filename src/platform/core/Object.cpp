@@ -24,13 +24,21 @@ void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Transform::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
 
 void Transform::setRotation(Quat r) {
     setLocalRotation(parent_ ? parent_->rotation().inverse() * r.normalized() : r.normalized());
@@ -41,7 +49,9 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return position() + rotation() * scale(lossyScale(), p); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return position() + rotation() * scale(lossyScale(), p);
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
     Vec3 local = rotation().inverse() * (p - position());
@@ -210,7 +220,9 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
 
 // ---- Component
 
-const Time& Component::time() const { return world().time(); }
+const Time& Component::time() const {
+    return world().time();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -252,7 +264,11 @@ RoutineId Component::startRoutine(std::string_view name) {
     return startRoutine((*fn)(*this));
 }
 
-void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }
-void Component::stopAllRoutines() { world().routines().stopAll(this); }
+void Component::stopRoutine(RoutineId id) {
+    world().routines().stop(id);
+}
+void Component::stopAllRoutines() {
+    world().routines().stopAll(this);
+}
 
 } // namespace vt

@@ -156,7 +156,8 @@ public:
         return out;
     }
     template <class T> T* getComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform_.parent_ ? &g->transform_.parent_->gameObject() : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform_.parent_ ? &g->transform_.parent_->gameObject() : nullptr)
             if (auto* p = g->getComponent<T>()) return p;
         return nullptr;
     }

@@ -28,7 +28,9 @@ State& state() {
     return st;
 }
 
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 uint64_t next() {
     auto& s = state().s;
@@ -51,7 +53,9 @@ void Random::seed(uint64_t seed) {
     state().seed = seed;
 }
 
-uint64_t Random::currentSeed() { return state().seed; }
+uint64_t Random::currentSeed() {
+    return state().seed;
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -69,6 +73,8 @@ float Random::value() {
     return static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 } // namespace vt

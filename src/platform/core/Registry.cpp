@@ -34,7 +34,8 @@ float readFloat(const Data& d, ReadContext& c) {
 }
 
 void readFloats(const Data& d, float* out, size_t n, ReadContext& c) {
-    if (!d.isArray() || d.size() != n) c.fail("expected an array of " + std::to_string(n) + " numbers, found " + d.kind());
+    if (!d.isArray() || d.size() != n)
+        c.fail("expected an array of " + std::to_string(n) + " numbers, found " + d.kind());
     for (size_t i = 0; i < n; ++i) out[i] = readFloat(d.at(i), c);
 }
 
@@ -51,8 +52,12 @@ void readValue(const Data& d, int& v, ReadContext& c) {
     if (x < INT32_MIN || x > INT32_MAX) c.fail("integer out of range");
     v = static_cast<int>(x);
 }
-void readValue(const Data& d, float& v, ReadContext& c) { v = readFloat(d, c); }
-void readValue(const Data& d, double& v, ReadContext& c) { v = readFloat(d, c); }
+void readValue(const Data& d, float& v, ReadContext& c) {
+    v = readFloat(d, c);
+}
+void readValue(const Data& d, double& v, ReadContext& c) {
+    v = readFloat(d, c);
+}
 void readValue(const Data& d, bool& v, ReadContext& c) {
     if (!d.isBool()) c.fail("expected true or false, found " + d.kind());
     v = d.boolean();
@@ -65,8 +70,12 @@ void readValue(const Data& d, std::string& v, ReadContext& c) {
     if (!d.isString()) c.fail("expected a string, found " + d.kind());
     v = d.string();
 }
-void readValue(const Data& d, Vec2& v, ReadContext& c) { readFloats(d, &v.x, 2, c); }
-void readValue(const Data& d, Vec3& v, ReadContext& c) { readFloats(d, &v.x, 3, c); }
+void readValue(const Data& d, Vec2& v, ReadContext& c) {
+    readFloats(d, &v.x, 2, c);
+}
+void readValue(const Data& d, Vec3& v, ReadContext& c) {
+    readFloats(d, &v.x, 3, c);
+}
 void readValue(const Data& d, Quat& v, ReadContext& c) {
     // Designers write Euler angles in degrees; four numbers are a quaternion as printed by tools.
     if (d.isArray() && d.size() == 4) {
@@ -82,7 +91,9 @@ void readValue(const Data& d, Quat& v, ReadContext& c) {
 void readValue(const Data& d, Color& v, ReadContext& c) {
     if (d.isString()) {
         std::string s = d.string();
-        auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        auto hex = [&](size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
             s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
             c.fail("expected a colour like \"#rrggbb\", found \"" + s + "\"");
@@ -103,7 +114,8 @@ void readValue(const Data& d, LayerMask& v, ReadContext& c) {
         for (size_t i = 0; i < d.size(); ++i) {
             int layer = 0;
             readValue(d.at(i), layer, c);
-            if (layer < 0 || layer > 31) c.fail("layer " + std::to_string(layer) + " is not between 0 and 31");
+            if (layer < 0 || layer > 31)
+                c.fail("layer " + std::to_string(layer) + " is not between 0 and 31");
             v.value |= 1u << layer;
         }
         return;
@@ -111,7 +123,9 @@ void readValue(const Data& d, LayerMask& v, ReadContext& c) {
     if (!d.isInteger()) c.fail("expected a layer list or mask bits, found " + d.kind());
     v.value = static_cast<uint32_t>(d.integer());
 }
-void readValue(const Data& d, WaitForSeconds& v, ReadContext& c) { v.seconds = readFloat(d, c); }
+void readValue(const Data& d, WaitForSeconds& v, ReadContext& c) {
+    v.seconds = readFloat(d, c);
+}
 void readValue(const Data& d, GameObject*& v, ReadContext& c) {
     v = nullptr;
     if (d.isNull()) return;
@@ -123,29 +137,59 @@ void readValue(const Data& d, Transform*& v, ReadContext& c) {
     c.resolve(d, [&v](GameObject* g) { v = g ? &g->transform() : nullptr; });
 }
 
-void writeValue(DataOut o, const int& v, WriteContext&) { o.setInteger(v); }
-void writeValue(DataOut o, const float& v, WriteContext&) { o.setNumber(v); }
-void writeValue(DataOut o, const double& v, WriteContext&) { o.setNumber(v); }
-void writeValue(DataOut o, const bool& v, WriteContext&) { o.setBool(v); }
-void writeValue(DataOut o, const std::string& v, WriteContext&) { o.setString(v); }
-void writeValue(DataOut o, const Vec2& v, WriteContext&) { writeFloats(o, &v.x, 2); }
-void writeValue(DataOut o, const Vec3& v, WriteContext&) { writeFloats(o, &v.x, 3); }
-void writeValue(DataOut o, const Quat& v, WriteContext&) { writeFloats(o, &v.x, 4); }
-void writeValue(DataOut o, const Color& v, WriteContext&) { writeFloats(o, &v.r, 4); }
-void writeValue(DataOut o, const LayerMask& v, WriteContext&) { o.setInteger(v.value); }
-void writeValue(DataOut o, const WaitForSeconds& v, WriteContext&) { o.setNumber(v.seconds); }
-void writeValue(DataOut o, GameObject* const& v, WriteContext& c) { c.writeRef(o, v); }
-void writeValue(DataOut o, Transform* const& v, WriteContext& c) { c.writeRef(o, v ? &v->gameObject() : nullptr); }
+void writeValue(DataOut o, const int& v, WriteContext&) {
+    o.setInteger(v);
+}
+void writeValue(DataOut o, const float& v, WriteContext&) {
+    o.setNumber(v);
+}
+void writeValue(DataOut o, const double& v, WriteContext&) {
+    o.setNumber(v);
+}
+void writeValue(DataOut o, const bool& v, WriteContext&) {
+    o.setBool(v);
+}
+void writeValue(DataOut o, const std::string& v, WriteContext&) {
+    o.setString(v);
+}
+void writeValue(DataOut o, const Vec2& v, WriteContext&) {
+    writeFloats(o, &v.x, 2);
+}
+void writeValue(DataOut o, const Vec3& v, WriteContext&) {
+    writeFloats(o, &v.x, 3);
+}
+void writeValue(DataOut o, const Quat& v, WriteContext&) {
+    writeFloats(o, &v.x, 4);
+}
+void writeValue(DataOut o, const Color& v, WriteContext&) {
+    writeFloats(o, &v.r, 4);
+}
+void writeValue(DataOut o, const LayerMask& v, WriteContext&) {
+    o.setInteger(v.value);
+}
+void writeValue(DataOut o, const WaitForSeconds& v, WriteContext&) {
+    o.setNumber(v.seconds);
+}
+void writeValue(DataOut o, GameObject* const& v, WriteContext& c) {
+    c.writeRef(o, v);
+}
+void writeValue(DataOut o, Transform* const& v, WriteContext& c) {
+    c.writeRef(o, v ? &v->gameObject() : nullptr);
+}
 
 void readRecordStart(const Data& d, ReadContext& c) {
     if (!d.isObject()) c.fail("expected an object, found " + d.kind());
 }
 
-std::string unknownFieldMessage(const std::string& name) { return "unknown field \"" + name + "\""; }
+std::string unknownFieldMessage(const std::string& name) {
+    return "unknown field \"" + name + "\"";
+}
 
 // ---- TypeInfo
 
-const TypeInfo* TypeInfo::base() const { return baseName.empty() ? nullptr : Registry::find(baseName); }
+const TypeInfo* TypeInfo::base() const {
+    return baseName.empty() ? nullptr : Registry::find(baseName);
+}
 
 const TypeInfo::Field* TypeInfo::findField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base())
@@ -192,7 +236,9 @@ void Registry::add(TypeInfo info) {
     t.types.push_back(std::move(p));
 }
 
-void Registry::addStatic(StaticInfo info) { tables().statics.push_back(std::make_unique<StaticInfo>(std::move(info))); }
+void Registry::addStatic(StaticInfo info) {
+    tables().statics.push_back(std::make_unique<StaticInfo>(std::move(info)));
+}
 
 const TypeInfo* Registry::find(std::string_view name) {
     for (const auto& t : tables().types)

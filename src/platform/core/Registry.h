@@ -73,12 +73,10 @@ void writeValue(DataOut o, GameObject* const& v, WriteContext& c);
 void writeValue(DataOut o, Transform* const& v, WriteContext& c);
 
 // Enum names for data files and printing; a type without names reads and prints as its number.
-template <class E> struct EnumNames {
-    static constexpr std::array<const char*, 0> names{};
-};
+template <class E> struct EnumNames { static constexpr std::array<const char*, 0> names{}; };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void readValue(const Data& d, E& v, ReadContext& c) {
     const auto& names = EnumNames<E>::names;
     if (d.isString()) {
@@ -94,7 +92,7 @@ void readValue(const Data& d, E& v, ReadContext& c) {
 }
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void writeValue(DataOut o, const E& v, WriteContext&) {
     const auto& names = EnumNames<E>::names;
     auto i = static_cast<size_t>(v);
@@ -105,7 +103,7 @@ void writeValue(DataOut o, const E& v, WriteContext&) {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void readValue(const Data& d, T*& v, ReadContext& c) {
     v = nullptr;
     if (d.isNull()) return;
@@ -113,7 +111,7 @@ void readValue(const Data& d, T*& v, ReadContext& c) {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void writeValue(DataOut o, T* const& v, WriteContext& c) {
     c.writeRef(o, v ? &v->gameObject() : nullptr);
 }
@@ -134,10 +132,10 @@ public:
     };
 
     template <class M> FieldList& field(std::string name, M C::*member) {
-        entries_.push_back({std::move(name), [member](C& obj, const Data& d, ReadContext& c) {
-                                readValue(d, obj.*member, c);
-                            },
-                            [member](const C& obj, DataOut o, WriteContext& c) { writeValue(o, obj.*member, c); }});
+        entries_.push_back(
+            {std::move(name),
+             [member](C& obj, const Data& d, ReadContext& c) { readValue(d, obj.*member, c); },
+             [member](const C& obj, DataOut o, WriteContext& c) { writeValue(o, obj.*member, c); }});
         return *this;
     }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -169,8 +167,7 @@ void readRecordStart(const Data& d, ReadContext& c);
 std::string unknownFieldMessage(const std::string& name);
 
 template <class R>
-    requires IsRecord<R>::value
-void readValue(const Data& d, R& v, ReadContext& c) {
+requires IsRecord<R>::value void readValue(const Data& d, R& v, ReadContext& c) {
     readRecordStart(d, c);
     const auto& fields = RecordInfo<R>::fields();
     for (const auto& key : d.keys()) {
@@ -185,8 +182,7 @@ void readValue(const Data& d, R& v, ReadContext& c) {
 }
 
 template <class R>
-    requires IsRecord<R>::value
-void writeValue(DataOut o, const R& v, WriteContext& c) {
+requires IsRecord<R>::value void writeValue(DataOut o, const R& v, WriteContext& c) {
     o.setObject();
     for (const auto& e : RecordInfo<R>::fields().entries()) e.write(v, o.member(e.name), c);
 }
@@ -210,7 +206,8 @@ template <class T> void writeValue(DataOut o, const std::vector<T>& v, WriteCont
 }
 
 template <class T, size_t N> void readValue(const Data& d, std::array<T, N>& v, ReadContext& c) {
-    if (!d.isArray() || d.size() != N) c.fail("expected an array of " + std::to_string(N) + ", found " + d.kind());
+    if (!d.isArray() || d.size() != N)
+        c.fail("expected an array of " + std::to_string(N) + ", found " + d.kind());
     for (size_t i = 0; i < N; ++i) readValue(d.at(i), v[i], c);
 }
 
@@ -341,7 +338,8 @@ class StaticBuilder {
 public:
     explicit StaticBuilder(StaticInfo& info) : info_(info) {}
     template <class M> StaticBuilder& field(std::string name, M* member) {
-        info_.fields.push_back({std::move(name), [member](const Data& d, ReadContext& c) { readValue(d, *member, c); },
+        info_.fields.push_back({std::move(name),
+                                [member](const Data& d, ReadContext& c) { readValue(d, *member, c); },
                                 [member](DataOut o, WriteContext& c) { writeValue(o, *member, c); }});
         return *this;
     }
@@ -357,20 +355,22 @@ struct StaticRegistrar {
 // Each game library is linked whole, so these registrations run before main.
 #define VT_CONCAT2(a, b) a##b
 #define VT_CONCAT(a, b) VT_CONCAT2(a, b)
-#define VT_COMPONENT(Type)                                                                                    \
-    static void VT_CONCAT(vtDescribe_, __LINE__)(::vt::TypeBuilder<Type>&);                                   \
-    static ::vt::Registrar<Type> VT_CONCAT(vtRegistrar_, __LINE__)(#Type, &VT_CONCAT(vtDescribe_, __LINE__)); \
+#define VT_COMPONENT(Type)                                                                                   \
+    static void VT_CONCAT(vtDescribe_, __LINE__)(::vt::TypeBuilder<Type>&);                                  \
+    static ::vt::Registrar<Type> VT_CONCAT(vtRegistrar_, __LINE__)(#Type,                                    \
+                                                                   &VT_CONCAT(vtDescribe_, __LINE__));       \
     static void VT_CONCAT(vtDescribe_, __LINE__)([[maybe_unused]] ::vt::TypeBuilder<Type> & t)
-#define VT_STATIC_CLASS(Type)                                                                                 \
-    static void VT_CONCAT(vtDescribeStatic_, __LINE__)(::vt::StaticBuilder&);                                 \
-    static ::vt::StaticRegistrar VT_CONCAT(vtStaticRegistrar_, __LINE__)(#Type,                                \
-                                                                         &VT_CONCAT(vtDescribeStatic_, __LINE__)); \
+#define VT_STATIC_CLASS(Type)                                                                                \
+    static void VT_CONCAT(vtDescribeStatic_, __LINE__)(::vt::StaticBuilder&);                                \
+    static ::vt::StaticRegistrar VT_CONCAT(vtStaticRegistrar_,                                               \
+                                           __LINE__)(#Type, &VT_CONCAT(vtDescribeStatic_, __LINE__));        \
     static void VT_CONCAT(vtDescribeStatic_, __LINE__)([[maybe_unused]] ::vt::StaticBuilder & t)
 // Declares a nested record type, in a header, at global scope.
-#define VT_RECORD(Type)                                                                                       \
-    template <> struct vt::IsRecord<Type> : std::true_type {};                                                \
+#define VT_RECORD(Type)                                                                                      \
+    template <> struct vt::IsRecord<Type> : std::true_type {};                                               \
     template <> void vt::RecordInfo<Type>::describe(vt::FieldList<Type>& r);
 // Binds a record's fields, in its .cpp file.
-#define VT_RECORD_FIELDS(Type) template <> void vt::RecordInfo<Type>::describe([[maybe_unused]] vt::FieldList<Type>& r)
+#define VT_RECORD_FIELDS(Type)                                                                               \
+    template <> void vt::RecordInfo<Type>::describe([[maybe_unused]] vt::FieldList<Type>& r)
 
 } // namespace vt

@@ -24,8 +24,8 @@ struct RoutineTask {
     bool dead = false;
 };
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     RoutineTask* t = h.promise().task;
     if (!t->dead && t->stack.size() > 1) {
         t->stack.pop_back();
@@ -130,9 +130,8 @@ void RoutineScheduler::stopAll(const Component* owner) {
 }
 
 size_t RoutineScheduler::running() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) {
-        return !t->dead && t->wait != WaitKind::Done;
-    }));
+    return static_cast<size_t>(std::count_if(
+        tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->dead && t->wait != WaitKind::Done; }));
 }
 
 void RoutineScheduler::resume(RoutineTask& t) {
@@ -155,12 +154,21 @@ void RoutineScheduler::tick(double scaledTime, double unscaledTime, uint64_t fra
         if (t.dead) continue;
         bool ready = false;
         switch (t.wait) {
-        case WaitKind::Frame: ready = frame > t.frame; break;
-        case WaitKind::Scaled: ready = scaledTime >= t.until; break;
-        case WaitKind::Unscaled: ready = unscaledTime >= t.until; break;
-        case WaitKind::Async: ready = !t.op || t.op->isDone(); break;
+        case WaitKind::Frame:
+            ready = frame > t.frame;
+            break;
+        case WaitKind::Scaled:
+            ready = scaledTime >= t.until;
+            break;
+        case WaitKind::Unscaled:
+            ready = unscaledTime >= t.until;
+            break;
+        case WaitKind::Async:
+            ready = !t.op || t.op->isDone();
+            break;
         case WaitKind::Running:
-        case WaitKind::Done: break;
+        case WaitKind::Done:
+            break;
         }
         if (ready) resume(t);
     }
@@ -169,7 +177,9 @@ void RoutineScheduler::tick(double scaledTime, double unscaledTime, uint64_t fra
 }
 
 void RoutineScheduler::sweep() {
-    auto finished = [](const std::unique_ptr<RoutineTask>& t) { return t->dead || t->wait == WaitKind::Done; };
+    auto finished = [](const std::unique_ptr<RoutineTask>& t) {
+        return t->dead || t->wait == WaitKind::Done;
+    };
     for (auto& t : tasks_) {
         if (!finished(t)) continue;
         for (auto it = t->stack.rbegin(); it != t->stack.rend(); ++it) it->destroy();

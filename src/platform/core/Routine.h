@@ -1,6 +1,6 @@
 // Timed routines: C++20 coroutines that a component starts and the world resumes once per frame, after the
-// frame update. A routine waits on scaled or unscaled seconds, one frame, an asynchronous operation or another
-// routine, and ends when its object is deactivated or destroyed.
+// frame update. A routine waits on scaled or unscaled seconds, one frame, an asynchronous operation or
+// another routine, and ends when its object is deactivated or destroyed.
 #pragma once
 
 #include <coroutine>
@@ -26,7 +26,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineTask* task = nullptr;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

@@ -107,7 +107,8 @@ public:
             objectsById()[g->instanceId()] = g;
         }
         static const std::set<std::string, std::less<>> known = {
-            "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
+            "id",       "name",  "tag",        "layer",    "active",  "position",
+            "rotation", "scale", "components", "children", "template"};
         for (const auto& k : d.keys())
             if (!known.count(k)) fail("unknown key \"" + k + "\"");
         if (d.has("id")) {
@@ -125,8 +126,10 @@ public:
         }
         if (d.has("active")) field("active", [&] { readValue(d.get("active"), g->activeSelf_, *this); });
         Transform& t = g->transform();
-        if (d.has("position")) field("position", [&] { readValue(d.get("position"), t.localPosition_, *this); });
-        if (d.has("rotation")) field("rotation", [&] { readValue(d.get("rotation"), t.localRotation_, *this); });
+        if (d.has("position"))
+            field("position", [&] { readValue(d.get("position"), t.localPosition_, *this); });
+        if (d.has("rotation"))
+            field("rotation", [&] { readValue(d.get("rotation"), t.localRotation_, *this); });
         if (d.has("scale")) field("scale", [&] { readValue(d.get("scale"), t.localScale_, *this); });
         if (parent) {
             g->transform_.parent_ = parent;
@@ -242,14 +245,16 @@ private:
         collectConst(*root, originals);
         for (size_t i = 0; i < originals.size() && i < tree.size(); ++i) {
             auto lid = asset.localIds.find(originals[i]);
-            if (lid != asset.localIds.end() && !instanceId.empty()) ids[instanceId + "/" + lid->second] = tree[i];
+            if (lid != asset.localIds.end() && !instanceId.empty())
+                ids[instanceId + "/" + lid->second] = tree[i];
         }
         return copy;
     }
 
     static void collect(GameObject& g, std::vector<GameObject*>& out) {
         out.push_back(&g);
-        for (int i = 0; i < g.transform().childCount(); ++i) collect(g.transform().getChild(i)->gameObject(), out);
+        for (int i = 0; i < g.transform().childCount(); ++i)
+            collect(g.transform().getChild(i)->gameObject(), out);
     }
     static void collectConst(const GameObject& g, std::vector<const GameObject*>& out) {
         out.push_back(&g);
@@ -297,9 +302,15 @@ private:
 
 // ---- Assets
 
-void Assets::setRoot(std::string root) { assetRoot() = std::move(root); }
-const std::string& Assets::root() { return assetRoot(); }
-std::string Assets::path(std::string_view relative) { return assetRoot() + "/" + std::string(relative); }
+void Assets::setRoot(std::string root) {
+    assetRoot() = std::move(root);
+}
+const std::string& Assets::root() {
+    return assetRoot();
+}
+std::string Assets::path(std::string_view relative) {
+    return assetRoot() + "/" + std::string(relative);
+}
 
 // ---- World
 
@@ -358,7 +369,8 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent) {
         for (const auto& c : src->components_) {
             const TypeInfo* info = Registry::of(*c);
             if (!info || !info->create) {
-                Log::write("Instantiate: component on " + src->name + " is not registered and was not copied");
+                Log::write("Instantiate: component on " + src->name +
+                           " is not registered and was not copied");
                 continue;
             }
             auto made = info->create();
@@ -457,7 +469,9 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 
 // ---- Lifecycle plumbing
 
-void World::componentAttached(Component& c) { live_.push_back(&c); }
+void World::componentAttached(Component& c) {
+    live_.push_back(&c);
+}
 
 void World::activationChanged(Component& c, bool nowRunnable) {
     c.runnable_ = nowRunnable;
@@ -500,7 +514,8 @@ void World::compactLive() {
     if (!liveDirty_) return;
     auto gone = [](Component* c) { return c->destroyed_; };
     live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
     liveDirty_ = false;
 }
 
@@ -524,8 +539,9 @@ void World::flushDestroyed() {
         compactLive();
         for (Component* c : queue) {
             auto& comps = c->gameObject_->components_;
-            comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }),
-                        comps.end());
+            comps.erase(
+                std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }),
+                comps.end());
         }
     }
     std::vector<GameObject*> due;
@@ -555,8 +571,9 @@ void World::flushDestroyed() {
                                  componentDestroyQueue_.end());
     for (const auto& o : objects_)
         if (o->destroyed_) objectsById().erase(o->instanceId());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+        objects_.end());
 }
 
 // ---- Frame
@@ -663,12 +680,15 @@ int World::activeSceneBuildIndex() const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-void World::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void World::loadScene(std::string_view name) {
+    pendingScene_ = std::string(name);
+}
 
 void World::loadScene(int buildIndex) {
     const auto& list = buildScenes();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-        Log::write("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+        Log::write("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: not in the build list");
         return;
     }
     loadScene(list[static_cast<size_t>(buildIndex)]);
@@ -744,7 +764,9 @@ bool World::replaceScene(const std::string& name) {
     return true;
 }
 
-bool World::loadSceneNow(std::string_view name) { return replaceScene(std::string(name)); }
+bool World::loadSceneNow(std::string_view name) {
+    return replaceScene(std::string(name));
+}
 
 void World::applySceneLoads() {
     if (!pendingScene_.empty()) {
@@ -801,6 +823,8 @@ void World::unloadUnusedAssets() {
     for (auto& s : systems_) s->releaseUnused(*this);
 }
 
-std::string objectPath(const GameObject& g) { return pathOf(g); }
+std::string objectPath(const GameObject& g) {
+    return pathOf(g);
+}
 
 } // namespace vt

@@ -80,7 +80,8 @@ public:
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // A copy of `original` (a template or a live object) with "(Clone)" appended to its name.
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
     // Removes the object and its children at the end of this frame, or after `delay` scaled seconds.
     void destroy(GameObject* object, float delay = 0);
     void destroy(Component* component);

@@ -1,0 +1,37 @@
+// Start-up and shut-down of a run.
+#include "app/GameSession.h"
+
+#include "platform/core/Random.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vt {
+
+std::string GameSession::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vanteroth";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/vanteroth";
+    return ".vanteroth";
+}
+
+GameSession::GameSession(const SessionOptions& options)
+    : dataDir_(options.dataDir.empty() ? defaultDataDir() : options.dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    Random::seed(options.seed);
+    prefs_ = std::make_unique<PrefsStore>(dataDir_ + "/prefs.sqlite");
+    Prefs::use(prefs_.get());
+    analytics_ = std::make_unique<JsonLinesAnalytics>(dataDir_ + "/analytics.jsonl");
+    Analytics::use(analytics_.get());
+    world_ = std::make_unique<World>();
+}
+
+GameSession::~GameSession() {
+    world_->quit();
+    world_.reset();
+    Analytics::use(nullptr);
+    Prefs::use(nullptr);
+}
+
+} // namespace vt

@@ -1,0 +1,39 @@
+// One run of the game: the user data folder, the preferences store, the analytics sink and the world with
+// the engine services installed for the chosen mode.
+#pragma once
+
+#include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Analytics.h"
+
+#include <memory>
+#include <string>
+
+namespace vt {
+
+struct SessionOptions {
+    // Empty: $XDG_DATA_HOME/vanteroth, else ~/.local/share/vanteroth.
+    std::string dataDir;
+    // Headless runs have no window and no audio device, and a deterministic clock.
+    bool headless = true;
+    uint64_t seed = 1;
+};
+
+class GameSession {
+public:
+    explicit GameSession(const SessionOptions& options);
+    ~GameSession();
+    World& world() { return *world_; }
+    const std::string& dataDir() const { return dataDir_; }
+    PrefsStore& prefs() { return *prefs_; }
+
+    static std::string defaultDataDir();
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<JsonLinesAnalytics> analytics_;
+    std::unique_ptr<World> world_;
+};
+
+} // namespace vt

@@ -1,0 +1,301 @@
+// Script steps of the scenario runner.
+#include "app/ScenarioRunner.h"
+
+#include "platform/core/Data.h"
+#include "platform/core/FieldPath.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "state/GameConstants.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace vt {
+
+namespace {
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Run {
+public:
+    Run(GameSession& session, std::ostream& out, float frameRate)
+        : session_(session), world_(session.world()), out_(out), dt_(1.0f / frameRate) {}
+
+    int failures = 0;
+    int expectations = 0;
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world_.frame(dt_);
+    }
+    void seconds(double s) { frames(static_cast<int>(std::ceil(s / dt_ - 1e-6))); }
+
+    void step(size_t index, const Data& s) {
+        index_ = index;
+        if (!s.isObject()) throw ScriptError("a step must be an object");
+        if (s.has("wait")) {
+            seconds(number(s, "wait"));
+        } else if (s.has("frames")) {
+            frames(static_cast<int>(s.get("frames").integer()));
+        } else if (s.has("press") || s.has("key")) {
+            bool isKey = s.has("key");
+            std::string name = text(s, isKey ? "key" : "press");
+            setButton(name, isKey, true);
+            frames(1);
+            setButton(name, isKey, false);
+            frames(1);
+        } else if (s.has("hold") || s.has("holdKey")) {
+            bool isKey = s.has("holdKey");
+            std::string name = text(s, isKey ? "holdKey" : "hold");
+            setButton(name, isKey, true);
+            seconds(number(s, "for"));
+            setButton(name, isKey, false);
+            frames(1);
+        } else if (s.has("axis")) {
+            std::string name = text(s, "axis");
+            world_.input().setAxis(name, static_cast<float>(number(s, "value")));
+            if (s.has("for")) {
+                seconds(number(s, "for"));
+                world_.input().setAxis(name, 0);
+            }
+        } else if (s.has("click") || s.has("call")) {
+            invoke(s);
+        } else if (s.has("set")) {
+            std::string error;
+            if (!writeFieldPath(world_, text(s, "set"), s.get("value"), error)) throw ScriptError(error);
+        } else if (s.has("load")) {
+            if (!world_.loadSceneNow(text(s, "load")))
+                throw ScriptError("scene \"" + text(s, "load") + "\" failed");
+        } else if (s.has("timeScale")) {
+            world_.time().timeScale = static_cast<float>(number(s, "timeScale"));
+        } else if (s.has("print")) {
+            OwnedData v = read(text(s, "print"));
+            OwnedData line;
+            line.out().member("step").setInteger(static_cast<int64_t>(index));
+            line.out().member("time").setNumber(world_.time().time);
+            line.out().member("print").setString(text(s, "print"));
+            copyData(v.view(), line.out().member("value"));
+            emit(line);
+        } else if (s.has("expect")) {
+            OwnedData v = read(text(s, "expect"));
+            report(s, text(s, "expect"), v.view(), check(s, v.view()));
+        } else if (s.has("until")) {
+            std::string path = text(s, "until");
+            double timeout = s.has("timeout") ? number(s, "timeout") : 10.0;
+            int limit = static_cast<int>(std::ceil(timeout / dt_));
+            bool ok = false;
+            OwnedData v;
+            for (int i = 0; i <= limit; ++i) {
+                v = read(path);
+                if ((ok = check(s, v.view()))) break;
+                frames(1);
+            }
+            report(s, path, v.view(), ok);
+        } else if (s.has("expectLog")) {
+            std::string want = text(s, "expectLog");
+            bool ok = Log::contains(want);
+            OwnedData line;
+            line.out().member("step").setInteger(static_cast<int64_t>(index));
+            line.out().member("expectLog").setString(want);
+            line.out().member("ok").setBool(ok);
+            emit(line);
+            ++expectations;
+            if (!ok) ++failures;
+        } else {
+            throw ScriptError("unknown step " + s.dump());
+        }
+    }
+
+    void emit(const OwnedData& line) { out_ << line.dump() << "\n" << std::flush; }
+
+private:
+    std::string text(const Data& s, const char* key) {
+        Data v = s.get(key);
+        if (!v.isString()) throw ScriptError(std::string("\"") + key + "\" must be a string");
+        return v.string();
+    }
+    double number(const Data& s, const char* key) {
+        Data v = s.get(key);
+        if (!v.isNumber()) throw ScriptError(std::string("\"") + key + "\" must be a number");
+        return v.number();
+    }
+
+    void setButton(const std::string& name, bool isKey, bool held) {
+        if (isKey)
+            world_.input().setKey(name, held);
+        else
+            world_.input().setButton(name, held);
+    }
+
+    OwnedData read(const std::string& path) {
+        OwnedData v;
+        std::string error;
+        if (!readFieldPath(world_, path, v, error)) throw ScriptError(path + ": " + error);
+        return v;
+    }
+
+    // "click": a widget's click operation; "call": any registered operation, "Path/Component.Operation".
+    void invoke(const Data& s) {
+        bool isClick = s.has("click");
+        std::string path = text(s, isClick ? "click" : "call");
+        std::string objectPath = path, typeName, method = "click";
+        if (!isClick) {
+            size_t slash = path.rfind('/');
+            size_t dot = path.find('.', slash == std::string::npos ? 0 : slash);
+            if (slash == std::string::npos || dot == std::string::npos)
+                throw ScriptError("\"call\" takes \"Object/Component.Operation\"");
+            objectPath = path.substr(0, slash);
+            typeName = path.substr(slash + 1, dot - slash - 1);
+            method = path.substr(dot + 1);
+        }
+        GameObject* g = world_.findAny(objectPath);
+        if (!g) throw ScriptError("no object \"" + objectPath + "\"");
+        for (const auto& c : g->components()) {
+            if (!typeName.empty() && c->typeName() != typeName) continue;
+            const TypeInfo* info = Registry::of(*c);
+            const auto* fn = info ? info->findMethod(method) : nullptr;
+            if (!fn) continue;
+            (*fn)(*c, methodArgFrom(s.get("arg")));
+            frames(1);
+            return;
+        }
+        throw ScriptError("\"" + objectPath + "\" has no " +
+                          (isClick ? "clickable widget" : "operation " + method));
+    }
+
+    bool check(const Data& s, const Data& actual) {
+        double tol = s.has("tolerance") ? number(s, "tolerance") : 0;
+        if (s.has("equals")) return dataEquals(actual, s.get("equals"), tol);
+        if (s.has("notEquals")) return !dataEquals(actual, s.get("notEquals"), tol);
+        if (s.has("near")) return dataEquals(actual, s.get("near"), s.has("tolerance") ? tol : 1e-3);
+        if (s.has("atLeast")) return actual.isNumber() && actual.number() >= number(s, "atLeast");
+        if (s.has("atMost")) return actual.isNumber() && actual.number() <= number(s, "atMost");
+        throw ScriptError("an expectation needs equals, notEquals, near, atLeast or atMost");
+    }
+
+    void report(const Data& s, const std::string& path, const Data& actual, bool ok) {
+        ++expectations;
+        if (!ok) ++failures;
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("time").setNumber(world_.time().time);
+        line.out().member("expect").setString(path);
+        copyData(actual, line.out().member("value"));
+        for (const char* k : {"equals", "notEquals", "near", "atLeast", "atMost"})
+            if (s.has(k)) copyData(s.get(k), line.out().member(k));
+        line.out().member("ok").setBool(ok);
+        emit(line);
+    }
+
+    GameSession& session_;
+    World& world_;
+    std::ostream& out_;
+    float dt_;
+    size_t index_ = 0;
+};
+
+void startAt(GameSession& session, const Data& start) {
+    World& world = session.world();
+    if (!start.valid()) return;
+    if (!start.isObject()) throw ScriptError("\"start\" must be an object");
+    if (start.has("scene")) {
+        std::string name = start.get("scene").string();
+        if (!world.loadSceneNow(name)) throw ScriptError("scene \"" + name + "\" could not be loaded");
+        return;
+    }
+    if (start.has("level")) {
+        GameConstants::currentLevel = static_cast<int>(start.get("level").integer());
+        GameConstants::isDungeonModeActivated = start.get("dungeon").boolean();
+        GameConstants::currentDungeonLevel = static_cast<int>(start.get("dungeonLevel").integer());
+        GameConstants::currentScene = GameConstants::GAMEPLAY_SCREEN;
+        if (!world.loadSceneNow(GameConstants::GAMEPLAY_SCREEN))
+            throw ScriptError("the gameplay scene could not be loaded");
+        return;
+    }
+    throw ScriptError("\"start\" needs \"scene\" or \"level\"");
+}
+
+} // namespace
+
+int ScenarioRunner::runFile(const std::string& path, SessionOptions options, std::ostream& out) {
+    std::ifstream in(path);
+    if (!in) {
+        out << "{\"error\":\"cannot open " << path << "\"}\n";
+        return CannotRun;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return runText(ss.str(), path, std::move(options), out);
+}
+
+int ScenarioRunner::runText(const std::string& text, const std::string& name, SessionOptions options,
+                            std::ostream& out) {
+    auto fail = [&](const std::string& msg) {
+        OwnedData line;
+        line.out().member("error").setString(msg);
+        out << line.dump() << "\n";
+        return CannotRun;
+    };
+    Document doc;
+    try {
+        doc = Document::parse(text);
+    } catch (const DataError& e) {
+        return fail(name + ": " + e.what());
+    }
+    Data root = doc.root();
+    if (!root.isObject() || !root.get("steps").isArray())
+        return fail(name + ": a script needs a \"steps\" array");
+
+    std::string tempDir;
+    if (options.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vanteroth-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return fail("cannot make a temporary data folder");
+        tempDir = options.dataDir = pattern;
+    }
+    options.headless = true;
+    if (root.get("seed").isInteger()) options.seed = static_cast<uint64_t>(root.get("seed").integer());
+    float frameRate =
+        root.get("frameRate").isNumber() ? static_cast<float>(root.get("frameRate").number()) : 60.0f;
+    if (frameRate <= 0) return fail(name + ": \"frameRate\" must be above 0");
+
+    // Each script starts from a fresh process's game state, so scripts run in one process stay independent.
+    GameConstants::initialiseStatics();
+    int code = Passed;
+    {
+        GameSession session(options);
+        Run run(session, out, frameRate);
+        size_t index = 0;
+        try {
+            Data prefs = root.get("prefs");
+            for (const auto& key : prefs.keys()) {
+                if (!prefs.get(key).isInteger())
+                    throw ScriptError("preference \"" + key + "\" must be an integer");
+                session.prefs().setInt(key, static_cast<int>(prefs.get(key).integer()));
+            }
+            session.prefs().save();
+            startAt(session, root.get("start"));
+            Data steps = root.get("steps");
+            for (index = 0; index < steps.size(); ++index) run.step(index, steps.at(index));
+            OwnedData line;
+            line.out().member("result").setString(run.failures ? "failed" : "passed");
+            line.out().member("expectations").setInteger(run.expectations);
+            line.out().member("failed").setInteger(run.failures);
+            run.emit(line);
+            code = run.failures ? Failed : Passed;
+        } catch (const ScriptError& e) {
+            code = fail(name + ": step " + std::to_string(index) + ": " + e.what());
+        }
+    }
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+    }
+    return code;
+}
+
+} // namespace vt

@@ -1,0 +1,34 @@
+// Consent-gated design events.
+#include "services/CustomAnalytics.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Analytics.h"
+#include "state/SavedValues.h"
+
+#include <exception>
+
+int CustomAnalytics::ConsentValue = -1;
+
+int CustomAnalytics::getConsentValue() {
+    if (ConsentValue <= 1) ConsentValue = vt::Prefs::getInt(SavedValues::ConsentValue, 0);
+    return ConsentValue;
+}
+
+void CustomAnalytics::logDesignEvent(const std::string& eventName) {
+    try {
+        if (getConsentValue() == 2) {
+            vt::Analytics::logEvent(eventName);
+            vt::Log::write("Analytics: " + eventName);
+        } else {
+            vt::Log::write("Analytics: Cant LogEvent: Consent is Not Given...");
+        }
+    } catch (const std::exception& e) {
+        vt::Log::write(std::string("Analytics: Error in Analytics: ") + e.what());
+    }
+}
+
+VT_STATIC_CLASS(CustomAnalytics) {
+    t.field("ConsentValue", &CustomAnalytics::ConsentValue);
+}
