@@ -248,8 +248,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;
-    // Cached "enabled and active in hierarchy" so that the frame loop tests one flag.
+    // Cached "enabled and active in hierarchy", and that and started, so that the frame loop tests one flag.
     bool runnable_ = false;
+    bool ticking_ = false;
     bool destroyed_ = false;
 };
 

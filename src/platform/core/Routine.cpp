@@ -33,6 +33,7 @@ Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise
         return t->stack.back();
     }
     t->wait = WaitKind::Done;
+    t->scheduler->sweepNeeded = true;
     return std::noop_coroutine();
 }
 
@@ -45,7 +46,10 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
     }
     Log::write("Routine stopped by an error: " + what);
-    if (task) task->dead = true;
+    if (task) {
+        task->dead = true;
+        task->scheduler->sweepNeeded = true;
+    }
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -96,7 +100,7 @@ void WaitFor::await_suspend(Routine::Handle h) const noexcept {
 RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& t : tasks_) t->dead = true;
+    for (auto& t : tasks_) t->dead = sweepNeeded = true;
     sweep();
 }
 
@@ -119,13 +123,13 @@ RoutineId RoutineScheduler::start(Component* owner, Routine r) {
 
 void RoutineScheduler::stop(RoutineId id) {
     for (auto& t : tasks_)
-        if (t->id == id.value) t->dead = true;
+        if (t->id == id.value) t->dead = sweepNeeded = true;
     if (depth_ == 0) sweep();
 }
 
 void RoutineScheduler::stopAll(const Component* owner) {
     for (auto& t : tasks_)
-        if (t->owner == owner) t->dead = true;
+        if (t->owner == owner) t->dead = sweepNeeded = true;
     if (depth_ == 0) sweep();
 }
 
@@ -177,6 +181,8 @@ void RoutineScheduler::tick(double scaledTime, double unscaledTime, uint64_t fra
 }
 
 void RoutineScheduler::sweep() {
+    if (!sweepNeeded) return;
+    sweepNeeded = false;
     auto finished = [](const std::unique_ptr<RoutineTask>& t) {
         return t->dead || t->wait == WaitKind::Done;
     };

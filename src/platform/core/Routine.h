@@ -125,6 +125,8 @@ public:
     // The clock as the routine being resumed or started sees it.
     double scaledNow = 0, unscaledNow = 0;
     uint64_t frameNow = 0;
+    // Set when a routine ends or is stopped, so that the sweep runs only when there is something to remove.
+    bool sweepNeeded = false;
 
 private:
     void resume(RoutineTask& t);

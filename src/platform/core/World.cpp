@@ -475,6 +475,7 @@ void World::componentAttached(Component& c) {
 
 void World::activationChanged(Component& c, bool nowRunnable) {
     c.runnable_ = nowRunnable;
+    c.ticking_ = nowRunnable && c.started_;
     if (nowRunnable && !c.started_) pendingStart_.push_back(&c);
 }
 
@@ -484,6 +485,7 @@ void World::runStarts() {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->runnable_) continue;
         c->started_ = true;
+        c->ticking_ = c->runnable_;
         c->start();
     }
     pendingStart_.clear();
@@ -501,7 +503,7 @@ void World::teardown(GameObject& o) {
     for (auto& c : o.components_) {
         if (c->awoken_) c->onDestroy();
         c->destroyed_ = true;
-        c->runnable_ = false;
+        c->runnable_ = c->ticking_ = false;
     }
     o.destroyed_ = true;
     o.activeInHierarchy_ = false;
@@ -533,7 +535,7 @@ void World::flushDestroyed() {
             routines_.stopAll(c);
             if (c->awoken_) c->onDestroy();
             c->destroyed_ = true;
-            c->runnable_ = false;
+            c->runnable_ = c->ticking_ = false;
             liveDirty_ = true;
         }
         compactLive();
@@ -593,21 +595,18 @@ void World::frame(float unscaledDt) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
-        for (size_t i = 0; i < live_.size(); ++i)
-            if (live_[i]->runnable_ && live_[i]->started_) live_[i]->fixedUpdate();
+        forEachTicking([](Component* c) { c->fixedUpdate(); });
         for (auto& s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         input_.endPhysicsStep();
         runStarts();
     }
 
-    for (size_t i = 0; i < live_.size(); ++i)
-        if (live_[i]->runnable_ && live_[i]->started_) live_[i]->update();
+    forEachTicking([](Component* c) { c->update(); });
     for (auto& s : systems_) s->frameUpdate(*this, time_.frameDeltaTime);
     routines_.tick(time_.time, time_.unscaledTime, time_.frameCount);
     for (auto& s : systems_) s->animate(*this, time_.frameDeltaTime);
-    for (size_t i = 0; i < live_.size(); ++i)
-        if (live_[i]->runnable_ && live_[i]->started_) live_[i]->lateUpdate();
+    forEachTicking([](Component* c) { c->lateUpdate(); });
 
     flushDestroyed();
     applySceneLoads();

@@ -152,6 +152,15 @@ private:
         double at;
     };
     void runStarts();
+    // Components added during the pass have not started yet, so the pass covers those there when it began;
+    // removals wait for the end of the frame, so every pointer stays valid.
+    template <class F> void forEachTicking(F&& hook) {
+        const size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if (c->ticking_) hook(c);
+        }
+    }
     void flushDestroyed();
     void teardown(GameObject& o);
     void applySceneLoads();

@@ -1,0 +1,75 @@
+// The scenario runner as testers use it: the real binary, its JSON lines and its three exit codes.
+#include "common/TempDir.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+Outcome sim(const std::string& script) {
+    std::string cmd = std::string(VT_BINARY_DIR) + "/vanteroth sim " + script + " 2>/dev/null";
+    Outcome o{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return o;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) o.out.append(buf.data(), n);
+    int status = pclose(p);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+TEST(ScenarioRunner, ExitCodesTellPassedFailedAndCannotRun) {
+    vt::test::TempDir dir;
+    struct Case {
+        const char* script;
+        int code;
+        const char* mustPrint;
+    } cases[] = {
+        {R"({"steps": [{"expect": "GameConstants.currentScene", "equals": "MainMenu"}]})", 0,
+         R"({"expectations":1,"failed":0,"result":"passed"})"},
+        {R"({"steps": [{"set": "GameConstants.currentLevel", "value": 2},
+                       {"expect": "GameConstants.currentLevel", "atLeast": 5}]})",
+         1, R"("ok":false)"},
+        {R"({"steps": [{"wait": 0.1}, {"print": "GameConstants.noSuchField"}]})", 2,
+         "step 1: GameConstants.noSuchField: GameConstants has no field \\\"noSuchField\\\""},
+        {R"({"steps": [{"jump": true}]})", 2, "step 0: unknown step"},
+        {R"({"steps": )", 2, "parse error"},
+        {R"({"start": {"scene": "NoSuchScene"}, "steps": []})", 2,
+         "scene \\\"NoSuchScene\\\" could not be loaded"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string file = "case" + std::to_string(i++) + ".json";
+        dir.write(file, c.script);
+        Outcome o = sim(dir.file(file));
+        EXPECT_EQ(o.code, c.code) << c.script << "\n" << o.out;
+        EXPECT_NE(o.out.find(c.mustPrint), std::string::npos) << "wanted " << c.mustPrint << " in\n" << o.out;
+    }
+}
+
+TEST(ScenarioRunner, TheDocumentedExampleRuns) {
+    Outcome o = sim(std::string(VT_SOURCE_DIR) + "/tests/scenarios/game_state_basics.json");
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_NE(o.out.find(R"({"print":"GameConstants.currentScene","step":0,"time":0.0,"value":"MainMenu"})"),
+              std::string::npos)
+        << o.out;
+}
+
+TEST(ScenarioRunner, PresetPreferencesLandInTheDataFolder) {
+    vt::test::TempDir dir;
+    dir.write("s.json", R"({"prefs": {"coinsInHand": 77}, "steps": []})");
+    std::string data = dir.file("data");
+    Outcome o = sim(dir.file("s.json") + " --data-dir " + data);
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_TRUE(std::filesystem::exists(data + "/prefs.sqlite"));
+}
+
+} // namespace
