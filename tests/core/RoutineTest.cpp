@@ -43,7 +43,7 @@ public:
         finished = true;
     }
     Routine onAsync(std::shared_ptr<AsyncOperation> op) {
-        co_await WaitFor{std::move(op)};
+        co_await WaitFor{op};
         finished = true;
     }
 };

@@ -92,9 +92,11 @@ struct NextFrame {
 };
 inline constexpr NextFrame nextFrame{};
 
-// Waits until an asynchronous operation is done.
+// Waits until an asynchronous operation is done: `co_await WaitFor{op}` with `op` a named shared pointer.
+// It holds a reference, so that the awaited temporary is trivially destructible (GCC 12 may destroy
+// temporaries of a co_await expression twice); the scheduler keeps its own copy while waiting.
 struct WaitFor {
-    std::shared_ptr<AsyncOperation> op;
+    const std::shared_ptr<AsyncOperation>& op;
     bool await_ready() const noexcept { return !op || op->isDone(); }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
