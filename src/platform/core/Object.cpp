@@ -243,6 +243,21 @@ std::string_view Component::typeName() const {
     return t ? std::string_view(t->name) : std::string_view("Component");
 }
 
+namespace {
+// Set by the base root-motion hook, so that the animator can tell whether a component overrides it.
+thread_local bool baseAnimatorMoveRan = false;
+} // namespace
+
+void Component::onAnimatorMove() {
+    baseAnimatorMoveRan = true;
+}
+
+bool Component::runAnimatorMove() {
+    baseAnimatorMoveRan = false;
+    onAnimatorMove();
+    return !baseAnimatorMoveRan;
+}
+
 RoutineId Component::startRoutine(Routine r) {
     // As in any engine of this kind, an inactive object cannot start routines.
     if (!gameObject_->activeInHierarchy()) {

@@ -235,9 +235,12 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
-    // The animator's passes: root motion, then inverse kinematics once per layer.
-    virtual void onAnimatorMove() {}
+    // The animator's passes: root motion, then inverse kinematics once per layer. A component that overrides
+    // the root-motion hook takes the movement over; otherwise the animator moves the object itself.
+    virtual void onAnimatorMove();
     virtual void onAnimatorIK(int /*layer*/) {}
+    // Runs the root-motion hook; true when this component's own override handled it.
+    bool runAnimatorMove();
 
 private:
     friend class GameObject;

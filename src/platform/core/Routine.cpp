@@ -77,12 +77,14 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::Scaled;
     t->until = t->scheduler->scaledNow + seconds;
+    t->frame = t->scheduler->frameNow;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::Unscaled;
     t->until = t->scheduler->unscaledNow + seconds;
+    t->frame = t->scheduler->frameNow;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
@@ -161,11 +163,12 @@ void RoutineScheduler::tick(double scaledTime, double unscaledTime, uint64_t fra
         case WaitKind::Frame:
             ready = frame > t.frame;
             break;
+        // A timed wait, even of zero seconds, ends in a later frame than the one it began in.
         case WaitKind::Scaled:
-            ready = scaledTime >= t.until;
+            ready = frame > t.frame && scaledTime >= t.until;
             break;
         case WaitKind::Unscaled:
-            ready = unscaledTime >= t.until;
+            ready = frame > t.frame && unscaledTime >= t.until;
             break;
         case WaitKind::Async:
             ready = !t.op || t.op->isDone();

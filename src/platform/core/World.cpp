@@ -588,6 +588,10 @@ void World::frame(float unscaledDt) {
     time_.frameDeltaTime = dt * time_.timeScale;
     time_.unscaledTime += dt;
     time_.time += time_.frameDeltaTime;
+    // Routines started from this frame's hooks count their waits from now, not from the last routine pass.
+    routines_.scaledNow = time_.time;
+    routines_.unscaledNow = time_.unscaledTime;
+    routines_.frameNow = time_.frameCount;
 
     runStarts();
     fixedAccumulator_ += time_.frameDeltaTime;
