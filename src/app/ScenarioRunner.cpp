@@ -5,6 +5,7 @@
 #include "platform/core/FieldPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
 
 #include <cmath>
@@ -31,7 +32,8 @@ public:
     int expectations = 0;
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world_.frame(dt_);
+        // While a video plays it holds the game, as on the desktop.
+        for (int i = 0; i < n; ++i) tickGame(world_, dt_);
     }
     void seconds(double s) { frames(static_cast<int>(std::ceil(s / dt_ - 1e-6))); }
 

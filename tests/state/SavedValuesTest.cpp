@@ -109,18 +109,30 @@ TEST(SavedValues, AKillDuringSavesNeverLeavesATornState) {
     std::mt19937 rng(7);
     int torn = 0, lastSeen = 0, progressed = 0;
     for (int it = 0; it < kIterations; ++it) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             vt::Log::setEcho(false);
+            close(ready[0]);
             PrefsStore store(path);
-            // Every save writes one new value under every key.
+            // Every save writes one new value under every key; the parent hears of the first one.
             for (int v = store.getInt("k0", 0) + 1;; ++v) {
                 for (int k = 0; k < kKeys; ++k) store.setInt("k" + std::to_string(k), v);
                 store.save();
+                if (ready[1] >= 0) {
+                    [[maybe_unused]] ssize_t n = write(ready[1], "x", 1);
+                    close(ready[1]);
+                    ready[1] = -1;
+                }
             }
         }
-        usleep(std::uniform_int_distribution<int>(2000, 15000)(rng));
+        close(ready[1]);
+        char byte;
+        [[maybe_unused]] ssize_t got = read(ready[0], &byte, 1);
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -128,12 +140,12 @@ TEST(SavedValues, AKillDuringSavesNeverLeavesATornState) {
         int v0 = after.getInt("k0", 0);
         for (int k = 1; k < kKeys; ++k)
             if (after.getInt("k" + std::to_string(k), 0) != v0) ++torn;
-        EXPECT_GE(v0, lastSeen) << "a saved value never goes back";
+        EXPECT_GT(v0, lastSeen) << "the save the child reported survived, and values never go back";
         if (v0 > lastSeen) ++progressed;
         lastSeen = v0;
     }
     EXPECT_EQ(torn, 0);
-    EXPECT_GT(progressed, kIterations / 2) << "the child did get saves through";
+    EXPECT_EQ(progressed, kIterations);
     std::printf("kill -9 durability: %d iterations, %d saves reached, %d torn values\n", kIterations,
                 lastSeen, torn);
 }

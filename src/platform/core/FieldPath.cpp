@@ -169,6 +169,11 @@ bool objectField(GameObject& g, const std::string& name, DataOut out, WriteConte
 } // namespace
 
 bool readFieldPath(World& world, std::string_view path, OwnedData& out, std::string& error) {
+    // The scene itself, for scripts that follow the flow from scene to scene.
+    if (path == "Scene.name") {
+        out.out().setString(world.activeScene());
+        return true;
+    }
     Target t;
     if (!locate(world, path, t, error)) return false;
     PrintContext ctx;
