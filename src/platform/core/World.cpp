@@ -764,6 +764,7 @@ bool World::replaceScene(const std::string& name) {
     input_.clear();
     activeScene_ = name;
     adopt(built);
+    for (auto& s : systems_) s->sceneLoaded(*this);
     return true;
 }
 

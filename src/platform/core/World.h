@@ -48,6 +48,8 @@ public:
     virtual void render(World&) {}
     // Assets that no scene references any more may be released.
     virtual void releaseUnused(World&) {}
+    // A scene has just replaced the previous one; its objects are built and awake.
+    virtual void sceneLoaded(World&) {}
 };
 
 // Background scene load, done once the new scene has taken over.

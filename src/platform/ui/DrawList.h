@@ -18,7 +18,7 @@ struct UiTexture {
 };
 
 struct UiQuad {
-    float x = 0, y = 0, w = 0, h = 0;  // lower-left corner and size, in pixels
+    float x = 0, y = 0, w = 0, h = 0;     // lower-left corner and size, in pixels
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1; // texture rectangle; (0,0) is the top-left texel
     Color color;
     const UiTexture* texture = nullptr; // null: a plain colour
