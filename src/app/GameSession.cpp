@@ -1,7 +1,10 @@
 // Start-up and shut-down of a run.
 #include "app/GameSession.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/video/VideoSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +19,7 @@ std::string GameSession::defaultDataDir() {
 }
 
 GameSession::GameSession(const SessionOptions& options)
-    : dataDir_(options.dataDir.empty() ? defaultDataDir() : options.dataDir) {
+    : options_(options), dataDir_(options.dataDir.empty() ? defaultDataDir() : options.dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     Random::seed(options.seed);
@@ -25,6 +28,14 @@ GameSession::GameSession(const SessionOptions& options)
     analytics_ = std::make_unique<JsonLinesAnalytics>(dataDir_ + "/analytics.jsonl");
     Analytics::use(analytics_.get());
     world_ = std::make_unique<World>();
+    // Engine services in the order their frame hooks must run: simulation first, the interface's layout
+    // and the picture last. The window's renderer joins once the desktop loop has a window.
+    AudioMode audio = !options.captureAudio.empty() ? AudioMode::Capture
+                      : options.headless            ? AudioMode::Headless
+                                                    : AudioMode::Speakers;
+    world_->addSystem<AudioSystem>(audio, options.captureAudio);
+    world_->addSystem<UiSystem>(*world_);
+    world_->addSystem<VideoSystem>(options.headless ? VideoMode::Skip : VideoMode::Decode);
 }
 
 GameSession::~GameSession() {

@@ -14,9 +14,11 @@ namespace vt {
 struct SessionOptions {
     // Empty: $XDG_DATA_HOME/vanteroth, else ~/.local/share/vanteroth.
     std::string dataDir;
-    // Headless runs have no window and no audio device, and a deterministic clock.
+    // Headless runs have no window and no audio device, and a deterministic clock; videos end at once.
     bool headless = true;
     uint64_t seed = 1;
+    // Renders the mix by the game clock into this wave file instead of the speakers.
+    std::string captureAudio;
 };
 
 class GameSession {
@@ -26,10 +28,12 @@ public:
     World& world() { return *world_; }
     const std::string& dataDir() const { return dataDir_; }
     PrefsStore& prefs() { return *prefs_; }
+    const SessionOptions& options() const { return options_; }
 
     static std::string defaultDataDir();
 
 private:
+    SessionOptions options_;
     std::string dataDir_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;

@@ -1,6 +1,7 @@
 // The game's command line: play, sim and the tools that later commands add.
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "app/Shot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -16,6 +17,8 @@ void usage() {
     std::fprintf(stderr, "usage: vanteroth <command> [options]\n"
                          "  play [--data-dir DIR]                 run the game in a window\n"
                          "  sim SCRIPT.json [--data-dir DIR]      replay a scenario headless\n"
+                         "  shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png\n"
+                         "                                         render a scene off-screen to a PNG\n"
                          "common options: --assets DIR (asset folder), --seed N\n");
 }
 
@@ -23,8 +26,14 @@ struct Args {
     std::string command;
     std::vector<std::string> positional;
     vt::SessionOptions session;
+    vt::ShotOptions shot;
+    int width = 1280, height = 720;
     bool ok = true;
 };
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
 
 Args parse(int argc, char** argv) {
     Args a;
@@ -49,6 +58,26 @@ Args parse(int argc, char** argv) {
             vt::Assets::setRoot(value());
         else if (arg == "--seed")
             a.session.seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (arg == "--capture-audio")
+            a.session.captureAudio = value();
+        else if (arg == "--scene")
+            a.shot.scene = value();
+        else if (arg == "--level")
+            a.shot.level = std::atoi(value().c_str());
+        else if (arg == "--dungeon")
+            a.shot.dungeon = true;
+        else if (arg == "--at")
+            a.shot.atSeconds = static_cast<float>(std::atof(value().c_str()));
+        else if (arg == "--out")
+            a.shot.out = value();
+        else if (arg == "--size") {
+            if (!parseSize(value(), a.width, a.height)) {
+                std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
+                a.ok = false;
+            }
+            a.shot.width = a.width;
+            a.shot.height = a.height;
+        }
         else if (arg.rfind("--", 0) == 0) {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             a.ok = false;
@@ -73,6 +102,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         return vt::ScenarioRunner::runFile(args.positional[0], args.session, std::cout);
+    }
+    if (args.command == "shot") {
+        if (args.shot.out.empty()) {
+            usage();
+            return 2;
+        }
+        return vt::runShot(args.shot, args.session);
     }
     if (args.command == "play") {
         std::fprintf(stderr, "play: the desktop window is not part of this build yet\n");

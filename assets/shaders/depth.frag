@@ -1,0 +1,2 @@
+// Shadow-map pass: only depth is written.
+void main() {}

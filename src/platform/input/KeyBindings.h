@@ -1,0 +1,51 @@
+// Which keys and gamepad buttons press the game's named buttons ("Jump", "Punch", ...) and move the stick's
+// axes. Players rebind them in a settings file (JSON in the user data folder); a file that cannot be used
+// logs one line and leaves every default in place.
+//
+// Key names: letters "a" to "z", digits "0" to "9", "Space", "Escape", "Return", "Tab", "Backspace",
+// "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "Up", "Down", "Left",
+// "Right", "F1" to "F12". Gamepad buttons: "a", "b", "x", "y", "back", "start", "leftstick", "rightstick",
+// "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright".
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+struct AxisKeys {
+    std::vector<std::string> negative, positive;
+    bool operator==(const AxisKeys&) const = default;
+};
+
+struct KeyBindings {
+    // Named button -> keys that hold it.
+    std::map<std::string, std::vector<std::string>> buttons;
+    // Named button -> gamepad buttons that hold it.
+    std::map<std::string, std::vector<std::string>> gamepad;
+    // Axis ("Horizontal", "Vertical") -> keys that push it to -1 and +1.
+    std::map<std::string, AxisKeys> axes;
+    // Look axis units per pixel of mouse movement in one frame.
+    float mouseSensitivity = 0.1f;
+
+    static KeyBindings defaults();
+    // The settings at `path` over the defaults: entries the file names replace the defaults, the others stay.
+    // A missing file gives the defaults silently; a malformed one logs one line and gives the defaults.
+    static KeyBindings load(const std::string& path);
+    // Writes every binding; false (with a log line) when the file cannot be written.
+    bool save(const std::string& path) const;
+
+    bool operator==(const KeyBindings&) const = default;
+};
+
+// The settings file's name inside the user data folder.
+inline constexpr const char* kKeyBindingsFile = "input.json";
+
+bool isKeyName(std::string_view name);
+bool isGamepadButtonName(std::string_view name);
+// Our name for an SDL key code, empty for keys the game does not name.
+std::string keyNameForCode(int keycode);
+
+} // namespace vt

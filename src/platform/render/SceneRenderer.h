@@ -1,0 +1,41 @@
+// Draws one frame of a world into the current OpenGL framebuffer: the sun's shadow map, every camera in
+// depth order with its meshes, particles and trails, then the interface overlay. The window and the
+// off-screen target both draw through it, so a screenshot shows exactly what the window shows.
+#pragma once
+
+#include "Shaders.h"
+
+#include <memory>
+
+namespace vt {
+
+class World;
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+};
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(ShaderDialect dialect);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Compiles the shaders and makes the shared buffers; needs a current context with the GL entry points
+    // loaded. False, with log lines, on failure.
+    bool init();
+    // `framebuffer` is the GL framebuffer name to draw into (0: the window's own).
+    void draw(World& world, int width, int height, unsigned framebuffer);
+    // Draw calls and triangles of the last frame drawn, shadow pass and overlay included.
+    const FrameStats& stats() const;
+    // Frees meshes and textures that the last frame did not use.
+    void releaseUnused();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vt

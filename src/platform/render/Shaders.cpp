@@ -1,0 +1,33 @@
+// Reads shader bodies and puts the dialect's version and precision lines in front of them.
+#include "Shaders.h"
+
+#include "platform/core/World.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace vt {
+
+const std::vector<std::string>& shaderFiles() {
+    static const std::vector<std::string> files{"mesh.vert", "lit.frag", "depth.frag", "sprite.vert",
+                                                "sprite.frag"};
+    return files;
+}
+
+std::string shaderSource(const std::string& file, ShaderDialect dialect, std::string& error) {
+    std::ifstream in(Assets::path("shaders/" + file), std::ios::binary);
+    if (!in) {
+        error = "cannot read shaders/" + file;
+        return {};
+    }
+    std::ostringstream text;
+    text << (dialect == ShaderDialect::Desktop
+                 ? "#version 330 core\n"
+                 : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                   "precision highp sampler2DShadow;\n")
+         << "#define MAX_BONES " << kMaxBones << "\n#line 1\n"
+         << in.rdbuf();
+    return text.str();
+}
+
+} // namespace vt

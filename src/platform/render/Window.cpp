@@ -1,0 +1,120 @@
+// The window on SDL2, with a GL 3.3 core context (OpenGL ES 3.0 on phones).
+#include "Window.h"
+
+#include "Gl.h"
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+
+namespace vt {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+
+    void refreshSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    close();
+}
+
+bool Window::open(int width, int height, const std::string& title) {
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::write(std::string("Window: no display available (") + SDL_GetError() + ")");
+        return false;
+    }
+#ifdef __ANDROID__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    impl_->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl_->window) {
+        Log::write(std::string("Window: cannot open a window (") + SDL_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        Log::write(std::string("Window: no OpenGL 3.3 context (") + SDL_GetError() + ")");
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (!gl::load([](const char* name) { return SDL_GL_GetProcAddress(name); })) {
+        close();
+        return false;
+    }
+    // Wait for the display's refresh rather than drawing frames nobody sees.
+    SDL_GL_SetSwapInterval(1);
+    impl_->refreshSize();
+    return true;
+}
+
+void Window::close() {
+    if (!impl_->window) return;
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    impl_->context = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::isOpen() const {
+    return impl_->window != nullptr;
+}
+
+uint32_t Window::id() const {
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
+
+// The reported size is in window units; the drawable size is what the frame is drawn at.
+void Window::resized(int, int) {
+    if (impl_->window) impl_->refreshSize();
+}
+
+int Window::width() const {
+    return impl_->width;
+}
+
+int Window::height() const {
+    return impl_->height;
+}
+
+void Window::setFullscreen(bool on) {
+    if (!impl_->window || on == impl_->fullscreen) return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::write(std::string("Window: cannot change full-screen mode (") + SDL_GetError() + ")");
+        return;
+    }
+    impl_->fullscreen = on;
+    impl_->refreshSize();
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+void Window::makeCurrent() {
+    if (impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->context);
+}
+
+void Window::swap() {
+    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+} // namespace vt

@@ -1,0 +1,35 @@
+// A button: tinted while pressed, it fires its on-click list when a press ends over it.
+#pragma once
+
+#include "UiEvent.h"
+#include "Widget.h"
+
+namespace vt {
+
+class Button : public Component, public Widget {
+public:
+    bool interactable = true;
+    // Multiplied onto the button's image colour.
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    UiEvent onClick;
+
+    // Fires the on-click list when the button is interactable, enabled and active; says whether it fired.
+    bool click();
+    bool isPressed() const { return pressed_ && over_; }
+    Color tint() const;
+
+    void pointerDown(const PointerEvent& e) override;
+    void pointerMove(const PointerEvent& e) override;
+    void pointerUp(const PointerEvent& e) override;
+    void onDisable() override { pressed_ = false; }
+
+private:
+    friend struct ButtonRegistration;
+    void clickFromScript() { click(); }
+    bool pressed_ = false;
+    bool over_ = false;
+};
+
+} // namespace vt

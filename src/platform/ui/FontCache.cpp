@@ -1,0 +1,201 @@
+// Glyph atlases baked with stb_truetype's packer.
+#include "FontCache.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+namespace vt {
+
+namespace {
+
+// Printable ASCII and Latin-1, which covers the game's texts.
+constexpr int kRangeStarts[] = {32, 160};
+constexpr int kRangeCounts[] = {95, 96};
+constexpr int kRanges = 2;
+
+} // namespace
+
+struct FontCache::FontFile {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+};
+
+struct Font::Impl {
+    const FontCache::FontFile* file = nullptr;
+    int pixelSize = 0;
+    float scale = 0, ascent = 0, lineHeight = 0;
+    UiTexture atlas;
+    std::vector<stbtt_packedchar> chars[kRanges];
+
+    // Index into `chars` of a codepoint, or false when the atlas lacks it.
+    bool find(char32_t cp, int& range, int& index) const {
+        for (int r = 0; r < kRanges; ++r) {
+            int i = static_cast<int>(cp) - kRangeStarts[r];
+            if (i >= 0 && i < kRangeCounts[r]) {
+                range = r, index = i;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+int Font::pixelSize() const {
+    return impl_->pixelSize;
+}
+float Font::lineHeight() const {
+    return impl_->lineHeight;
+}
+float Font::ascent() const {
+    return impl_->ascent;
+}
+const UiTexture& Font::atlas() const {
+    return impl_->atlas;
+}
+
+GlyphBox Font::glyph(char32_t cp, char32_t previous, float& penX) const {
+    int range = 0, index = 0;
+    if (!impl_->find(cp, range, index)) {
+        cp = U'?';
+        impl_->find(cp, range, index);
+    }
+    float origin = penX;
+    if (previous)
+        penX += impl_->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
+                                   &impl_->file->info, static_cast<int>(previous), static_cast<int>(cp)));
+    float x = penX, y = 0;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(impl_->chars[range].data(), impl_->atlas.width, impl_->atlas.height, index, &x, &y,
+                        &q, 0);
+    GlyphBox b;
+    // The packer's quads run downwards from the baseline; ours run upwards.
+    b.x0 = q.x0 - origin, b.x1 = q.x1 - origin;
+    b.y0 = -q.y1, b.y1 = -q.y0;
+    b.u0 = q.s0, b.v0 = q.t0, b.u1 = q.s1, b.v1 = q.t1;
+    penX = x;
+    return b;
+}
+
+float Font::measure(std::string_view s) const {
+    float pen = 0;
+    char32_t prev = 0;
+    for (size_t i = 0; i < s.size();) {
+        char32_t cp = decodeUtf8(s, i);
+        glyph(cp, prev, pen);
+        prev = cp;
+    }
+    return pen;
+}
+
+char32_t decodeUtf8(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            i += k;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+FontCache::FontCache() = default;
+FontCache::~FontCache() = default;
+
+const FontCache::FontFile* FontCache::file(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return it->second.get();
+    if (failed_.count(path)) return nullptr;
+    auto f = std::make_unique<FontFile>();
+    std::ifstream in(Assets::path(path), std::ios::binary);
+    f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    int offset = f->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes.data(), offset)) {
+        failed_.insert(path);
+        return nullptr;
+    }
+    return files_.emplace(path, std::move(f)).first->second.get();
+}
+
+const Font* FontCache::get(const std::string& requested, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    std::string path = requested.empty() ? kDefaultFont : requested;
+    if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return it->second.get();
+    bool known = files_.count(path) || failed_.count(path);
+    const FontFile* f = file(path);
+    if (!f && path != kDefaultFont) {
+        if (!known) Log::write("Font " + path + " cannot be read; using " + kDefaultFont);
+        path = kDefaultFont;
+        if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return it->second.get();
+        known = files_.count(path) || failed_.count(path);
+        f = file(path);
+    }
+    if (!f) {
+        if (!known) Log::write(std::string("The default font ") + kDefaultFont + " cannot be read");
+        return nullptr;
+    }
+
+    auto impl = std::make_unique<Font::Impl>();
+    impl->file = f;
+    impl->pixelSize = pixelSize;
+    impl->scale = stbtt_ScaleForPixelHeight(&f->info, static_cast<float>(pixelSize));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
+    impl->ascent = ascent * impl->scale;
+    impl->lineHeight = (ascent - descent + gap) * impl->scale;
+
+    std::vector<unsigned char> alpha;
+    for (int side = 128;; side *= 2) {
+        alpha.assign(static_cast<size_t>(side) * side, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
+        stbtt_pack_range ranges[kRanges];
+        for (int r = 0; r < kRanges; ++r) {
+            impl->chars[r].assign(kRangeCounts[r], stbtt_packedchar{});
+            ranges[r] = {};
+            ranges[r].font_size = static_cast<float>(pixelSize);
+            ranges[r].first_unicode_codepoint_in_range = kRangeStarts[r];
+            ranges[r].num_chars = kRangeCounts[r];
+            ranges[r].chardata_for_range = impl->chars[r].data();
+        }
+        bool ok = stbtt_PackFontRanges(&pc, f->bytes.data(), 0, ranges, kRanges) != 0;
+        stbtt_PackEnd(&pc);
+        if (ok) {
+            impl->atlas.width = impl->atlas.height = side;
+            break;
+        }
+        if (side >= 4096) return nullptr;
+    }
+    // White texels whose alpha is the glyph coverage, so that the quad colour tints the text.
+    impl->atlas.rgba.resize(alpha.size() * 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        impl->atlas.rgba[i * 4 + 0] = impl->atlas.rgba[i * 4 + 1] = impl->atlas.rgba[i * 4 + 2] = 255;
+        impl->atlas.rgba[i * 4 + 3] = alpha[i];
+    }
+    auto font = std::make_unique<Font>(std::move(impl));
+    return faces_.emplace(std::make_pair(path, pixelSize), std::move(font)).first->second.get();
+}
+
+} // namespace vt

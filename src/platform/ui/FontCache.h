@@ -1,0 +1,65 @@
+// TrueType faces rasterised into glyph atlases, one per font file and pixel size, for the interface's texts.
+#pragma once
+
+#include "DrawList.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vt {
+
+// A glyph's box in pixels relative to the pen (as it stood before the glyph) on the baseline, y up, and its
+// place in the atlas.
+struct GlyphBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+class Font {
+public:
+    struct Impl;
+    explicit Font(std::unique_ptr<Impl> impl);
+    ~Font();
+
+    int pixelSize() const;
+    // Baseline-to-baseline distance, and the distance from the top of a line to its baseline, in pixels.
+    float lineHeight() const;
+    float ascent() const;
+    const UiTexture& atlas() const;
+    // Places the glyph of `codepoint` after `previous` (0 at a line start) at pen position `penX` and
+    // advances the pen; characters the atlas lacks are drawn as '?'.
+    GlyphBox glyph(char32_t codepoint, char32_t previous, float& penX) const;
+    // Width in pixels of one line of UTF-8 text.
+    float measure(std::string_view utf8) const;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Decodes one UTF-8 character at `i` and moves `i` past it; malformed bytes decode as U+FFFD.
+char32_t decodeUtf8(std::string_view s, size_t& i);
+
+class FontCache {
+public:
+    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
+    FontCache();
+    ~FontCache();
+    // The face of `path` (under the asset folder; empty for the default) at a pixel size; a file that cannot
+    // be read logs one line and gives the default font. Null only when the default font itself is missing.
+    const Font* get(const std::string& path, int pixelSize);
+
+    struct FontFile;
+
+private:
+    const FontFile* file(const std::string& path);
+    std::map<std::string, std::unique_ptr<FontFile>> files_;
+    std::set<std::string> failed_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> faces_;
+};
+
+} // namespace vt

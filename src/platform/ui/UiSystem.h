@@ -1,0 +1,99 @@
+// The interface service: lays out every active canvas, routes pointers (the mouse and touches, by id) to the
+// widget under them, and fills the draw list that the renderer draws over the 3D view. Headless runs lay out
+// and hit-test all the same.
+#pragma once
+
+#include "DrawList.h"
+#include "FontCache.h"
+#include "InputMixer.h"
+#include "RectTransform.h"
+#include "SpriteCache.h"
+#include "platform/core/World.h"
+#include "platform/render/DrawListSource.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vt {
+
+class Canvas;
+class ObjectiveMarker;
+class Text;
+class World;
+
+// Maps a world point to screen pixels (origin lower left); false when the point is behind the camera.
+using WorldToScreen = std::function<bool(Vec3 world, Vec2& screen)>;
+
+class UiSystem : public System, public DrawListSource {
+public:
+    explicit UiSystem(World& world);
+    // The world's interface service, added on first use.
+    static UiSystem& in(World& world);
+
+    void setScreenSize(int width, int height);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    // Pointers in screen pixels. Id 0 is the mouse; touches use their own ids. A press that no widget takes
+    // returns false (the desktop then uses the mouse for looking around).
+    bool pointerDown(int id, Vec2 position);
+    void pointerMove(int id, Vec2 position);
+    void pointerUp(int id, Vec2 position);
+    // Ends every press (focus lost).
+    void releaseAllPointers();
+    bool isCaptured(int id) const { return captures_.count(id) != 0; }
+
+    // The object whose widget would take a press at this point, after laying out; null when none would.
+    GameObject* hitTest(Vec2 position);
+    // Lays out every active canvas now (the frame does it before drawing).
+    void layout();
+
+    // What to draw this frame, filled before rendering.
+    const DrawList& drawList() const override { return draw_; }
+    InputMixer& mixer() { return mixer_; }
+    FontCache& fonts() { return fonts_; }
+    SpriteCache& sprites() { return sprites_; }
+    // The main camera's projection, which objective markers need (Camera::worldToScreenPoint).
+    void setWorldToScreen(WorldToScreen fn) { project_ = std::move(fn); }
+
+    void beforeRender(World&) override;
+
+private:
+    struct Item {
+        GameObject* object;
+        UiRect local; // rectangle in the object's own space
+    };
+    void layoutChildren(Transform& parent, const UiRect& parentRect);
+    int pick(Vec2 position) const;
+    bool contains(const Item& item, Vec2 position) const;
+    template <class Fn> void dispatch(const Item& item, int id, Vec2 position, Vec2 delta, Fn&& fn);
+    void drawItem(const Item& item);
+    void drawText(const Item& item, const Text& text);
+    void drawMarker(ObjectiveMarker& marker);
+    void quad(const Transform& tf, const UiRect& local, Color color, const UiTexture* texture, float u0,
+              float v0, float u1, float v1);
+
+    World& world_;
+    int width_ = 1280, height_ = 720;
+    std::vector<Item> items_;
+    std::unordered_map<uint64_t, size_t> itemOf_;
+    std::vector<ObjectiveMarker*> markers_;
+    struct Capture {
+        uint64_t object;
+        Vec2 last;
+    };
+    std::map<int, Capture> captures_;
+    InputMixer mixer_;
+    FontCache fonts_;
+    SpriteCache sprites_;
+    DrawList draw_;
+    WorldToScreen project_;
+};
+
+// The name under which a widget's share of an axis or button is kept in the mixer.
+std::string widgetSource(const Component& widget);
+
+} // namespace vt

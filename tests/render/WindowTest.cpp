@@ -1,0 +1,132 @@
+// The desktop window: a clear refusal without a display, and under a virtual X server the same frame as
+// the off-screen target shows.
+#include "RenderTestSupport.h"
+
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+// Sets an environment variable for the test's duration; null removes it.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvOverride() { had_ ? setenv(name_.c_str(), old_.c_str(), 1) : unsetenv(name_.c_str()); }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Window, WithoutADisplayOpeningFailsAndSaysWhy) {
+    EnvOverride display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", "x11");
+    Log::clearCapture();
+    Window w;
+    EXPECT_FALSE(w.open(320, 240, "Vanteroth"));
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_TRUE(Log::contains("Window: no display available"))
+        << (Log::captured().empty() ? "" : Log::captured().back());
+}
+
+// A virtual screen exactly the window's size, so that a screenshot of the screen is the window's frame.
+class VirtualScreen {
+public:
+    VirtualScreen(int width, int height) {
+        for (int n = 90; n < 99 && pid_ <= 0; ++n) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+            display_ = ":" + std::to_string(n);
+            pid_ = spawn({"Xvfb", display_, "-screen", "0",
+                          std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"});
+        }
+        for (int i = 0; i < 100 && pid_ > 0 && !ready(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~VirtualScreen() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitFor(pid_);
+        }
+    }
+    bool ready() const { return std::filesystem::exists("/tmp/.X11-unix/X" + display_.substr(1)); }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(Window, ShowsTheSameFrameAsTheOffscreenTarget) {
+    constexpr int kW = 320, kH = 240;
+    VirtualScreen screen(kW, kH);
+    if (!screen.ready()) GTEST_SKIP() << "Xvfb is not installed";
+    EnvOverride display("DISPLAY", screen.display().c_str());
+
+    RenderFixture f;
+    f.build(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -6], "rotation": [20, 0, 0],
+       "components": [{"type": "Camera", "fields": {"backgroundColor": "#203040"}}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane"}}]},
+      {"name": "Cube", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer",
+         "fields": {"material": {"color": "#ff0000"}}}]}]})");
+    Window window;
+    ASSERT_TRUE(window.open(kW, kH, "Vanteroth")) << Log::captured().back();
+    EXPECT_NE(window.id(), 0u);
+    EXPECT_EQ(window.width(), kW);
+    auto& rs = f.world.addSystem<RenderSystem>(window);
+    ASSERT_TRUE(rs.ready());
+    f.world.frame(1.0f / 60);
+    f.world.frame(1.0f / 60);
+    EXPECT_GT(rs.lastFrame().drawCalls, 0);
+
+    std::string shot = f.assets.file("window.png");
+    ASSERT_EQ(waitFor(spawn({"import", "-display", screen.display(), "-window", "root", shot})), 0);
+    PixelImage fromWindow;
+    std::string error;
+    ASSERT_TRUE(loadImage(shot, fromWindow, error)) << error;
+
+    OffscreenRenderer target;
+    ASSERT_TRUE(target.open(kW, kH));
+    target.render(f.world);
+    PixelImage offscreen = target.readPixels();
+    ASSERT_EQ(fromWindow.width, offscreen.width);
+    ASSERT_EQ(fromWindow.height, offscreen.height);
+    int differing = 0;
+    for (size_t i = 0; i < offscreen.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) differing += std::abs(offscreen.rgba[i + c] - fromWindow.rgba[i + c]) > 8;
+    EXPECT_LT(differing, kW * kH / 200) << "the window and the off-screen target draw the same frame";
+    Color cube = pixel(fromWindow, kW / 2.0f, kH / 2.0f - 10);
+    EXPECT_GT(cube.r, 0.4f);
+    EXPECT_LT(cube.g, 0.15f);
+}
+
+} // namespace
