@@ -36,6 +36,10 @@ public:
     // Releases every button and zeroes every axis (focus lost, scene change by a test).
     void clear();
 
+    // Whether the mouse pointer shows over the game's window; the desktop layer applies it.
+    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+    bool cursorVisible() const { return cursorVisible_; }
+
 private:
     static std::string keyName(std::string_view k) { return "key:" + std::string(k); }
     struct Button {
@@ -46,6 +50,7 @@ private:
     const Time& time_;
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, Button, std::less<>> buttons_;
+    bool cursorVisible_ = true;
 };
 
 } // namespace vt

@@ -75,16 +75,24 @@ void writeValue(DataOut o, Transform* const& v, WriteContext& c);
 // Enum names for data files and printing; a type without names reads and prints as its number.
 template <class E> struct EnumNames { static constexpr std::array<const char*, 0> names{}; };
 
+// The value an enum name stands for; false when the type has no such name.
+template <class E>
+requires std::is_enum_v<E>
+bool enumFromName(std::string_view name, E& v) {
+    const auto& names = EnumNames<E>::names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (name == names[i]) {
+            v = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+
 template <class E>
 requires std::is_enum_v<E>
 void readValue(const Data& d, E& v, ReadContext& c) {
-    const auto& names = EnumNames<E>::names;
     if (d.isString()) {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (d.string() == names[i]) {
-                v = static_cast<E>(i);
-                return;
-            }
+        if (enumFromName(d.string(), v)) return;
         c.fail("unknown value \"" + d.string() + "\"");
     }
     if (!d.isInteger()) c.fail("expected a name or an integer, found " + d.kind());
@@ -269,6 +277,14 @@ bool methodArgTo(const MethodArg& a, int& out);
 bool methodArgTo(const MethodArg& a, float& out);
 bool methodArgTo(const MethodArg& a, bool& out);
 bool methodArgTo(const MethodArg& a, std::string& out);
+// An enum argument is given as its number or its name.
+template <class E>
+requires std::is_enum_v<E>
+bool methodArgTo(const MethodArg& a, E& out) {
+    if (auto* i = std::get_if<int>(&a)) return out = static_cast<E>(*i), true;
+    if (auto* s = std::get_if<std::string>(&a)) return enumFromName(*s, out);
+    return false;
+}
 
 template <class T> class TypeBuilder {
 public:
