@@ -43,6 +43,8 @@ struct InputEvent {
 // What the caller must act on after a poll.
 struct PumpResult {
     bool quit = false;
+    // A key, button or touch went down (what ends a skippable video).
+    bool anyPress = false;
     bool resized = false;
     int width = 0, height = 0;
 };

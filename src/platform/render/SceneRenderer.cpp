@@ -462,7 +462,8 @@ struct SceneRenderer::Impl {
         return dynamic_cast<const SkinnedMeshRenderer*>(&r) != nullptr;
     }
 
-    // Draws the renderers that pass `want`, batched by mesh when `byMeshOnly`, else by mesh and material.
+    // Draws the visible renderers on `layers`: in the shadow pass the casters, batched by mesh alone; else
+    // batched by mesh and material, opaque batches first. Skinned meshes draw one by one with their palette.
     template <class SetMaterial>
     void drawRenderers(Program& p, const std::vector<Renderer*>& renderers, const Frustum& frustum,
                        LayerMask layers, bool shadowPass, SetMaterial&& setMaterial) {

@@ -1,0 +1,228 @@
+// Camera modes, wall avoidance and look input of the hero camera.
+#include "camera/HeroCamera.h"
+
+#include "platform/anim/Rig.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/TouchPad.h"
+
+#include <cmath>
+
+using vt::Quat;
+using vt::Vec3;
+
+namespace {
+
+// Look speed is in degrees per frame per unit of axis, so a slow frame does not turn the view further.
+constexpr float kLookRate = 0.02f;
+
+// The last transform of that name in hierarchy order, `root` included.
+vt::Transform* lastNamed(vt::Transform& root, std::string_view name) {
+    vt::Transform* found = root.gameObject().name == name ? &root : nullptr;
+    for (int i = 0; i < root.childCount(); ++i)
+        if (vt::Transform* t = lastNamed(*root.getChild(i), name)) found = t;
+    return found;
+}
+
+} // namespace
+
+VT_RECORD_FIELDS(HeroCamera::CamInput) {
+    r.field("mX", &HeroCamera::CamInput::mX).field("mY", &HeroCamera::CamInput::mY);
+    r.field("mSW", &HeroCamera::CamInput::mSW);
+    r.field("doFPS", &HeroCamera::CamInput::doFPS).field("do3rdP", &HeroCamera::CamInput::do3rdP);
+    r.field("doOrbit", &HeroCamera::CamInput::doOrbit).field("doLShift", &HeroCamera::CamInput::doLShift);
+}
+
+VT_COMPONENT(HeroCamera) {
+    t.field("collisionLayers", &HeroCamera::collisionLayers);
+    t.field("heroHeight", &HeroCamera::heroHeight);
+    t.field("heroDistance", &HeroCamera::heroDistance);
+    t.field("minDistance", &HeroCamera::minDistance);
+    t.field("maxDistance", &HeroCamera::maxDistance);
+    t.field("zoomRate", &HeroCamera::zoomRate);
+    t.field("zoomDampening", &HeroCamera::zoomDampening);
+    t.field("xSpeed", &HeroCamera::xSpeed);
+    t.field("ySpeed", &HeroCamera::ySpeed);
+    t.field("invertMouseY", &HeroCamera::invertMouseY);
+    t.field("offsetFromWall", &HeroCamera::offsetFromWall);
+    t.field("fpsCamDist", &HeroCamera::fpsCamDist);
+    t.field("useIdleOrbit", &HeroCamera::useIdleOrbit);
+    t.field("camState", &HeroCamera::camState);
+    t.field("cam", &HeroCamera::cam);
+    t.field("mapCam", &HeroCamera::mapCam);
+    t.field("headBone", &HeroCamera::headBone);
+    t.field("minAngleY", &HeroCamera::minAngleY);
+    t.field("maxAngleY", &HeroCamera::maxAngleY);
+    t.field("camInput", &HeroCamera::camInput);
+    t.method("ChangeGameControls", &HeroCamera::ChangeGameControls);
+    t.method("IdleOrbit", &HeroCamera::IdleOrbit);
+    t.method("FirstPerson", &HeroCamera::FirstPerson);
+    t.method("ThirdPerson", &HeroCamera::ThirdPerson);
+    t.method("Orbit", &HeroCamera::Orbit);
+}
+
+void HeroCamera::start() {
+    hero = &transform();
+    hCtrl = getComponent<HeroCameraLink>();
+    if (!cam)
+        if (vt::Camera* main = vt::Camera::main(world())) cam = &main->transform();
+    if (!mapCam && hCtrl)
+        if (vt::GameObject* map = hCtrl->cameraMapCam()) {
+            mapCam = &map->transform();
+            // Switching it off and on again restarts whatever the map camera's object runs.
+            map->setActive(false);
+            map->setActive(true);
+        }
+    if (cam) {
+        Vec3 e = cam->eulerAngles();
+        xAngl = e.y;
+        yAngl = e.x;
+    }
+    curDist = desDist = finalDist = heroDistance;
+    world().input().setCursorVisible(false);
+    if (!headBone) headBone = lastNamed(*hero, "head");
+    touchPad = hCtrl ? hCtrl->cameraTouchPad() : nullptr;
+}
+
+void HeroCamera::lateUpdate() {
+    vt::InputState& in = world().input();
+    camInput.doFPS = in.keyDown("1");
+    camInput.doOrbit = in.keyDown("2");
+    camInput.do3rdP = in.keyDown("3");
+    camInput.doLShift = in.key("LeftShift");
+    camInput.mX = touchPad ? touchPad->horizontal() : 0.0f;
+    camInput.mY = touchPad ? touchPad->vertical() : 0.0f;
+
+    if (camInput.doFPS)
+        setMode(CameraState::FirstPerson);
+    else if (camInput.doOrbit)
+        setMode(CameraState::Orbit);
+    else if (camInput.do3rdP)
+        setMode(CameraState::ThirdPerson);
+    else if (useIdleOrbit)
+        IdleOrbit();
+    placeForMode();
+}
+
+void HeroCamera::ChangeGameControls(CameraState pCamState) {
+    setMode(pCamState);
+    placeForMode();
+}
+
+float HeroCamera::ClampAngle(float angle, float min, float max) {
+    if (angle < -360.0f) angle += 360.0f;
+    if (angle > 360.0f) angle -= 360.0f;
+    return vt::clamp(angle, min, max);
+}
+
+void HeroCamera::IdleOrbit() {
+    if (!hCtrl || !cam) return;
+    if (hCtrl->cameraAxisV() == 0.0f && hCtrl->cameraAxisH() == 0.0f) {
+        camState = CameraState::Orbit;
+    } else if (camState == CameraState::Orbit) {
+        Quat heading = Quat::euler(0, cam->eulerAngles().y, 0);
+        hero->setRotation(vt::nlerp(hero->rotation(), heading, vt::clamp01(time().deltaTime() * 35.0f)));
+        camState = CameraState::ThirdPerson;
+    }
+}
+
+void HeroCamera::ThirdPerson() {
+    if (!cam) return;
+    Pose pose = placeDistant(true);
+    if (!camInput.doLShift) applyPitchInput(camInput.mY);
+    turnHeroTo(pose.rotation);
+    poseCameras(pose, true);
+}
+
+void HeroCamera::Orbit() {
+    if (!cam) return;
+    Pose pose = placeDistant(false);
+    if (!camInput.doLShift) applyPitchInput(world().input().axis("Mouse Y"));
+    poseCameras(pose, false);
+}
+
+void HeroCamera::FirstPerson() {
+    // Without a head bone in the level data there is nowhere to put the eye.
+    if (!cam || !headBone) return;
+    xAngl += camInput.mX * xSpeed * kLookRate;
+    yAngl = ClampAngle(yAngl, static_cast<float>(minAngleY) / 1.5f, static_cast<float>(maxAngleY) / 1.1f);
+    desDist = fpsCamDist;
+    Quat view = Quat::euler(yAngl, xAngl, 0);
+    // The camera's axes as last frame left them: the eye trails the turn by a frame.
+    Vec3 eye = headBone->position() - cam->forward() * desDist + cam->up() * (heroHeight / 4.0f);
+    applyPitchInput(camInput.mY);
+    turnHeroTo(view);
+    poseCameras({view, eye}, true);
+}
+
+void HeroCamera::setMode(CameraState state) {
+    if (cam)
+        if (auto* lens = cam->gameObject().getComponentInChildren<vt::Camera>())
+            lens->fieldOfView = state == CameraState::FirstPerson ? 80.0f : 70.0f;
+    camState = state;
+}
+
+void HeroCamera::placeForMode() {
+    switch (camState) {
+    case CameraState::FirstPerson:
+        FirstPerson();
+        break;
+    case CameraState::ThirdPerson:
+        ThirdPerson();
+        break;
+    case CameraState::Orbit:
+        Orbit();
+        break;
+    }
+}
+
+HeroCamera::Pose HeroCamera::placeDistant(bool lowerCastEnd) {
+    const float dt = time().deltaTime();
+    desDist = vt::clamp(desDist - camInput.mSW * dt * static_cast<float>(zoomRate) * std::abs(desDist),
+                        minDistance, maxDistance);
+    finalDist = desDist;
+    xAngl += camInput.mX * xSpeed * kLookRate;
+    yAngl = ClampAngle(yAngl, static_cast<float>(minAngleY), static_cast<float>(maxAngleY));
+    Quat view = Quat::euler(yAngl, xAngl, 0);
+
+    const Vec3 heroPos = hero->position();
+    const Vec3 pivotOffset{0, -heroHeight / 1.2f, 0};
+    const Vec3 wanted = heroPos - (view * Vec3::forward() * desDist + pivotOffset);
+    // From above the hero's head, so that the floor he stands on stays out of the cast.
+    const Vec3 castStart = heroPos + Vec3{0, heroHeight, 0};
+    const Vec3 castEnd = lowerCastEnd ? wanted - Vec3::up() + Vec3::forward() : wanted;
+
+    const float ease = vt::clamp01(dt * zoomDampening);
+    vt::RaycastHit hit;
+    vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
+    if (physics && physics->linecast(castStart, castEnd, hit, collisionLayers)) {
+        // In at once, so that no wall ever stands in front of the hero; out gently, so the view does not
+        // jump.
+        float d = vt::distance(castStart, hit.point) - offsetFromWall;
+        finalDist = d;
+        curDist = d > curDist ? vt::lerpf(curDist, d, ease) : d;
+    } else {
+        curDist = vt::lerpf(curDist, finalDist, ease);
+    }
+    return {view, heroPos - (view * Vec3::forward() * curDist + pivotOffset)};
+}
+
+void HeroCamera::applyPitchInput(float verticalInput) {
+    float step = verticalInput * ySpeed * kLookRate;
+    yAngl += invertMouseY ? step : -step;
+}
+
+void HeroCamera::turnHeroTo(Quat view) {
+    Vec3 own = hero->eulerAngles();
+    hero->setRotation(Quat::euler(own.x, view.eulerAngles().y, own.z));
+}
+
+void HeroCamera::poseCameras(const Pose& pose, bool withMapCam) {
+    cam->setRotation(pose.rotation);
+    cam->setPosition(pose.position);
+    if (withMapCam && mapCam) {
+        mapCam->setRotation(pose.rotation);
+        mapCam->setPosition(pose.position);
+    }
+}

@@ -1,0 +1,112 @@
+// The player's view around the hero: a third-person follow camera that turns the hero with it, a free orbit
+// around a standing hero, and a first-person view at his head; the distant modes keep out of walls.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
+namespace vt {
+class TouchPad;
+} // namespace vt
+
+// What the camera reads of the hero controller on its object. The hero controller implements it; the camera
+// finds it among the object's components when it starts.
+class HeroCameraLink {
+public:
+    virtual ~HeroCameraLink() = default;
+    // The hero's movement axes of this step, sideways and forward; exactly 0 without movement input.
+    virtual float cameraAxisH() const = 0;
+    virtual float cameraAxisV() const = 0;
+    // The HUD's map-camera object and look pad, null while the hero has no HUD.
+    virtual vt::GameObject* cameraMapCam() const = 0;
+    virtual vt::TouchPad* cameraTouchPad() const = 0;
+};
+
+class HeroCamera : public vt::Component {
+public:
+    enum class CameraState { FirstPerson = 0, ThirdPerson = 1, Orbit = 2 };
+
+    // This frame's camera input, sampled at the start of the late update.
+    struct CamInput {
+        float mX = 0;
+        float mY = 0;
+        // Zoom; nothing writes it, so the distance only ever clamps.
+        float mSW = 0;
+        bool doFPS = false;
+        bool do3rdP = false;
+        bool doOrbit = false;
+        bool doLShift = false;
+    };
+
+    vt::LayerMask collisionLayers = vt::LayerMask::all();
+    float heroHeight = 2;
+    float heroDistance = 5;
+    float minDistance = 2;
+    float maxDistance = 10;
+    int zoomRate = 200;
+    // Per second: the share of the remaining gap that the distance closes while easing out.
+    float zoomDampening = 5;
+    float xSpeed = 100;
+    float ySpeed = 100;
+    bool invertMouseY = false;
+    float offsetFromWall = 0.1f;
+    // Along the camera's forward axis; negative puts the eye in front of the head.
+    float fpsCamDist = -0.15f;
+    bool useIdleOrbit = true;
+    CameraState camState = CameraState::ThirdPerson;
+    vt::Transform* cam = nullptr;
+    vt::Transform* mapCam = nullptr;
+    vt::Transform* headBone = nullptr;
+    int minAngleY = -50;
+    int maxAngleY = 60;
+    CamInput camInput;
+
+    void start() override;
+    void lateUpdate() override;
+
+    // The hero's camera button: sets the field of view for `pCamState`, takes that mode and places the
+    // camera at once.
+    void ChangeGameControls(CameraState pCamState);
+    // Wraps once by a full turn when beyond ±360, then clamps to [min, max].
+    static float ClampAngle(float angle, float min, float max);
+
+    // Orbit while the hero stands still; back to the follow camera, hero turned, once he moves.
+    void IdleOrbit();
+    // At the head bone, looking where the hero looks; the hero turns with the view.
+    void FirstPerson();
+    // Behind the hero, turning him to the camera's heading.
+    void ThirdPerson();
+    // Around the hero, who keeps his heading; the map view stays where it was.
+    void Orbit();
+
+private:
+    struct Pose {
+        vt::Quat rotation;
+        vt::Vec3 position;
+    };
+    // Field of view and mode together, as every mode change sets them.
+    void setMode(CameraState state);
+    // The placement routine of the current mode.
+    void placeForMode();
+    // The follow and orbit placement up to the camera's pose: zoom, yaw input, pitch clamp and the wall cast.
+    Pose placeDistant(bool lowerCastEnd);
+    // This frame's pitch change by the vertical look input; it shows from the next frame.
+    void applyPitchInput(float verticalInput);
+    // The hero keeps his own pitch and roll and takes the yaw of `view`.
+    void turnHeroTo(vt::Quat view);
+    void poseCameras(const Pose& pose, bool withMapCam);
+
+    vt::Transform* hero = nullptr;
+    float xAngl = 0;
+    float yAngl = 0;
+    float curDist = 0;
+    float desDist = 0;
+    float finalDist = 0;
+    HeroCameraLink* hCtrl = nullptr;
+    vt::TouchPad* touchPad = nullptr;
+};
+
+template <> struct vt::EnumNames<HeroCamera::CameraState> {
+    static constexpr std::array<const char*, 3> names{"FirstPerson", "ThirdPerson", "Orbit"};
+};
+VT_RECORD(HeroCamera::CamInput)

@@ -1,0 +1,398 @@
+// The hero camera in a headless world with real physics: angle clamping, wall avoidance, modes and their
+// fields of view, first-person placement, look input and the idle orbit.
+#include "camera/HeroCamera.h"
+
+#include "platform/core/Data.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/TouchPad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vt::Quat;
+using vt::Vec3;
+using State = HeroCamera::CameraState;
+
+// The hero controller's side of the camera, with the axes and HUD objects a test sets.
+class StandInHero : public vt::Component, public HeroCameraLink {
+public:
+    float h = 0, v = 0;
+    vt::GameObject* mapCamObject = nullptr;
+    vt::TouchPad* pad = nullptr;
+    float cameraAxisH() const override { return h; }
+    float cameraAxisV() const override { return v; }
+    vt::GameObject* cameraMapCam() const override { return mapCamObject; }
+    vt::TouchPad* cameraTouchPad() const override { return pad; }
+};
+
+// Degrees in (-180, 180].
+float signedAngle(float deg) {
+    return deg > 180.0f ? deg - 360.0f : deg;
+}
+
+// A hero with a head bone, the main and map cameras, the look pad and real physics. Cameras start level,
+// looking along world forward from behind the hero.
+struct HeroScene {
+    explicit HeroScene(bool withHeroController = true) : physics(world.addSystem<vt::PhysicsWorld>()) {
+        vt::Log::setEcho(false);
+        vt::GameObject& mainCam = world.createObject("Main Camera");
+        mainCam.tag = "MainCamera";
+        lens = &mainCam.addComponent<vt::Camera>();
+        cam = &mainCam.transform();
+        mapCamObject = &world.createObject("MapCamera");
+        pad = &world.createObject("LookPad").addComponent<vt::TouchPad>();
+
+        vt::GameObject& ninja = world.createObject("Ninja");
+        hero = &ninja.transform();
+        if (withHeroController) {
+            link = &ninja.addComponent<StandInHero>();
+            link->mapCamObject = mapCamObject;
+            link->pad = pad;
+        }
+        // Two bones named "head": the later one in hierarchy order is the eye's anchor.
+        vt::GameObject& hips = world.createObject("Hips", hero);
+        world.createObject("head", &hips.transform()).transform().setPosition({0, 1.2f, 0});
+        vt::GameObject& neck = world.createObject("Neck", &hips.transform());
+        head = &world.createObject("head", &neck.transform()).transform();
+        head->setPosition({0, 1.7f, 0.1f});
+        heroCam = &ninja.addComponent<HeroCamera>();
+    }
+
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
+    }
+    // One frame with a key held down in it.
+    void pressKey(const char* key) {
+        world.input().setKey(key, true);
+        frames();
+        world.input().setKey(key, false);
+    }
+    // How far the camera sits from the pivot above the hero, along its own view axis.
+    float camDistance() const {
+        Vec3 pivot = hero->position() + Vec3{0, heroCam->heroHeight / 1.2f, 0};
+        return vt::dot(pivot - cam->position(), cam->forward());
+    }
+    float camPitch() const { return signedAngle(cam->eulerAngles().x); }
+    float camYaw() const { return signedAngle(cam->eulerAngles().y); }
+    float ease() const { return world.time().frameDeltaTime * heroCam->zoomDampening; }
+    // A wide wall across the view behind the hero, its near face at z = `face`.
+    vt::GameObject& wall(float face) {
+        vt::GameObject& g = world.createObject("Wall");
+        g.transform().setPosition({0, 1, face - 0.1f});
+        g.addComponent<vt::BoxCollider>().size = {20, 8, 0.2f};
+        return g;
+    }
+    // Where the level third-person view at the starting distance ends its wall cast: one down and one along
+    // world forward from the wanted spot; the orbit ends it at the spot itself.
+    Vec3 wantedSpot() const { return {0, heroCam->heroHeight / 1.2f, -heroCam->heroDistance}; }
+    Vec3 followCastEnd() const { return wantedSpot() - Vec3::up() + Vec3::forward(); }
+    // The camera distance that a wall face at z = `face` leaves when the cast runs to `castEnd`.
+    float wallLimited(float face, Vec3 castEnd) const {
+        Vec3 start{0, heroCam->heroHeight, 0};
+        return (start.z - face) / (start.z - castEnd.z) * vt::distance(start, castEnd) -
+               heroCam->offsetFromWall;
+    }
+
+    vt::World world;
+    vt::PhysicsWorld& physics;
+    vt::Camera* lens = nullptr;
+    vt::Transform* cam = nullptr;
+    vt::GameObject* mapCamObject = nullptr;
+    vt::TouchPad* pad = nullptr;
+    vt::Transform* hero = nullptr;
+    vt::Transform* head = nullptr;
+    StandInHero* link = nullptr;
+    HeroCamera* heroCam = nullptr;
+};
+
+TEST(ClampAngle, WrapsOnceByAFullTurnThenClamps) {
+    struct Case {
+        float angle, min, max, expected;
+    };
+    const Case cases[] = {
+        {370, -50, 60, 10},
+        {-400, -50, 60, -40},
+        {725, -50, 60, 60},
+        {-725, -50, 60, -50},
+        {360, -50, 60, 60},
+        {-360, -50, 60, -50},
+        {361, -50, 60, 1},
+        {-361, -50, 60, -1},
+        {0, -50, 60, 0},
+        {59.5f, -50, 60, 59.5f},
+        {100, -50, 60, 60},
+        {-50.5f, -50, 60, -50},
+        {50, -50 / 1.5f, 60 / 1.1f, 50},
+        {57, -50 / 1.5f, 60 / 1.1f, 60 / 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        EXPECT_FLOAT_EQ(HeroCamera::ClampAngle(c.angle, c.min, c.max), c.expected);
+    }
+}
+
+TEST(HeroCamera, SceneDataSetsFieldsByTheirNames) {
+    vt::World world;
+    vt::Log::setEcho(false);
+    vt::Document doc = vt::Document::parse(R"({"objects": [
+        {"name": "Ninja", "components": [{"type": "HeroCamera", "fields": {
+            "camState": "Orbit", "collisionLayers": 512, "heroDistance": 7, "fpsCamDist": -0.3,
+            "minAngleY": -40, "invertMouseY": true, "useIdleOrbit": false, "camInput": {"mSW": 0.5}}}]}]})");
+    ASSERT_TRUE(world.buildFromData(doc.root(), "fixture"));
+    const HeroCamera* c = world.findAny("Ninja")->getComponent<HeroCamera>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->camState, State::Orbit);
+    EXPECT_EQ(c->collisionLayers, vt::LayerMask::only(9));
+    EXPECT_FLOAT_EQ(c->heroDistance, 7);
+    EXPECT_FLOAT_EQ(c->fpsCamDist, -0.3f);
+    EXPECT_EQ(c->minAngleY, -40);
+    EXPECT_TRUE(c->invertMouseY);
+    EXPECT_FALSE(c->useIdleOrbit);
+    EXPECT_FLOAT_EQ(c->camInput.mSW, 0.5f);
+    // Fields the scene leaves alone keep their defaults.
+    EXPECT_FLOAT_EQ(c->heroHeight, 2);
+    EXPECT_EQ(c->maxAngleY, 60);
+    EXPECT_FLOAT_EQ(c->offsetFromWall, 0.1f);
+}
+
+TEST(HeroCamera, StartTakesTheViewFromTheMainCameraAndTheHudFromTheHero) {
+    HeroScene s;
+    s.cam->setRotation(Quat::euler(10, 30, 0));
+    s.link->v = 1;
+    s.frames();
+    EXPECT_EQ(s.heroCam->cam, s.cam);
+    EXPECT_EQ(s.heroCam->mapCam, &s.mapCamObject->transform());
+    EXPECT_TRUE(s.mapCamObject->activeSelf());
+    EXPECT_EQ(s.heroCam->headBone, s.head);
+    EXPECT_FALSE(s.world.input().cursorVisible());
+    EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+    EXPECT_NEAR(s.camYaw(), 30, 1e-3f);
+    EXPECT_NEAR(s.camPitch(), 10, 1e-3f);
+    EXPECT_NEAR(s.camDistance(), s.heroCam->heroDistance, 1e-4f);
+    // The follow camera turns the hero to its heading and takes the map view along.
+    EXPECT_NEAR(signedAngle(s.hero->eulerAngles().y), 30, 1e-3f);
+    EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
+}
+
+TEST(HeroCamera, WithoutAHeroControllerTheIdleOrbitDoesNothing) {
+    HeroScene s(false);
+    s.frames(3);
+    EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+    EXPECT_EQ(s.heroCam->mapCam, nullptr);
+    EXPECT_NEAR(s.camDistance(), 5, 1e-4f);
+}
+
+TEST(HeroCamera, AWallBetweenHeroAndCameraPullsTheCameraInFrontOfIt) {
+    struct Case {
+        const char* what;
+        float heroInput; // 0: the idle orbit takes over
+        State mode;
+        bool followCast;
+    };
+    const Case cases[] = {
+        {"third person, hero moving", 1, State::ThirdPerson, true},
+        {"orbit, hero standing", 0, State::Orbit, false},
+    };
+    // Near enough that the slant of the follow camera's cast still leaves the camera on the hero's side.
+    const float face = -1.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeroScene s;
+        s.wall(face);
+        s.link->v = c.heroInput;
+        s.frames();
+        ASSERT_EQ(s.heroCam->camState, c.mode);
+        EXPECT_NEAR(s.camDistance(), s.wallLimited(face, c.followCast ? s.followCastEnd() : s.wantedSpot()),
+                    2e-3f);
+        EXPECT_GT(s.cam->position().z, face);
+    }
+}
+
+TEST(HeroCamera, TheCameraSnapsInAtOnceAndEasesBackOut) {
+    HeroScene s;
+    s.link->v = 1;
+    vt::GameObject& nearWall = s.wall(-2.4f);
+    s.frames();
+    const float pulledIn = s.wallLimited(-2.4f, s.followCastEnd());
+    ASSERT_NEAR(s.camDistance(), pulledIn, 2e-3f);
+
+    // A farther wall still limits the view, but the camera eases toward it instead of jumping.
+    nearWall.setActive(false);
+    vt::GameObject& farWall = s.wall(-3.5f);
+    s.frames();
+    float expected = pulledIn + (s.wallLimited(-3.5f, s.followCastEnd()) - pulledIn) * s.ease();
+    EXPECT_NEAR(s.camDistance(), expected, 2e-3f);
+
+    // With no wall at all, each frame closes the same share of the gap to the wanted distance.
+    farWall.setActive(false);
+    for (int i = 0; i < 3; ++i) {
+        s.frames();
+        expected += (5 - expected) * s.ease();
+        EXPECT_NEAR(s.camDistance(), expected, 2e-3f);
+    }
+    s.frames(300);
+    EXPECT_NEAR(s.camDistance(), 5, 1e-3f);
+
+    // The wall coming back pulls the camera straight in again.
+    nearWall.setActive(true);
+    s.frames();
+    EXPECT_NEAR(s.camDistance(), pulledIn, 2e-3f);
+}
+
+TEST(HeroCamera, EachModeHasItsFieldOfView) {
+    struct Case {
+        std::vector<const char*> keys;
+        State mode;
+        float fov;
+    };
+    const Case cases[] = {
+        {{"1"}, State::FirstPerson, 80},      {{"2"}, State::Orbit, 70},
+        {{"3"}, State::ThirdPerson, 70},      {{"1"}, State::FirstPerson, 80},
+        {{"3", "1"}, State::FirstPerson, 80}, {{"2", "3"}, State::Orbit, 70},
+    };
+    HeroScene s;
+    s.heroCam->useIdleOrbit = false;
+    s.frames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys.front()) + (c.keys.size() > 1 ? "+" : ""));
+        s.lens->fieldOfView = 60;
+        for (const char* k : c.keys) s.world.input().setKey(k, true);
+        s.frames();
+        for (const char* k : c.keys) s.world.input().setKey(k, false);
+        EXPECT_EQ(s.heroCam->camState, c.mode);
+        EXPECT_FLOAT_EQ(s.lens->fieldOfView, c.fov);
+        s.frames();
+        EXPECT_EQ(s.heroCam->camState, c.mode);
+    }
+
+    // The hero's camera button, and a scene binding by number or name, go through the same change.
+    s.heroCam->ChangeGameControls(State::FirstPerson);
+    EXPECT_EQ(s.heroCam->camState, State::FirstPerson);
+    EXPECT_FLOAT_EQ(s.lens->fieldOfView, 80);
+    const vt::TypeInfo* type = vt::Registry::find("HeroCamera");
+    ASSERT_NE(type, nullptr);
+    const auto* change = type->findMethod("ChangeGameControls");
+    ASSERT_NE(change, nullptr);
+    (*change)(*s.heroCam, vt::MethodArg{1});
+    EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+    EXPECT_FLOAT_EQ(s.lens->fieldOfView, 70);
+    (*change)(*s.heroCam, vt::MethodArg{std::string("FirstPerson")});
+    EXPECT_EQ(s.heroCam->camState, State::FirstPerson);
+    EXPECT_FLOAT_EQ(s.lens->fieldOfView, 80);
+}
+
+TEST(HeroCamera, FirstPersonSitsAtTheHeadAndThirdPersonComesBackAtTheNearestDistance) {
+    HeroScene s;
+    s.link->v = 1;
+    s.frames();
+    ASSERT_NEAR(s.camDistance(), 5, 1e-4f);
+
+    // The hero's camera button places the eye at once, in front of and above the head bone.
+    const Vec3 eyeOffset{0, 0.5f, 0.15f};
+    s.heroCam->ChangeGameControls(State::FirstPerson);
+    EXPECT_NEAR(vt::distance(s.cam->position(), s.head->position() + eyeOffset), 0, 1e-5f);
+    s.hero->setPosition({3, 0, 1});
+    s.frames();
+    EXPECT_NEAR(vt::distance(s.cam->position(), s.head->position() + eyeOffset), 0, 1e-5f);
+
+    s.pressKey("3");
+    ASSERT_EQ(s.heroCam->camState, State::ThirdPerson);
+    EXPECT_NEAR(s.camDistance(), 5 + (s.heroCam->minDistance - 5) * s.ease(), 1e-3f);
+    s.frames(300);
+    EXPECT_NEAR(s.camDistance(), s.heroCam->minDistance, 1e-3f);
+}
+
+TEST(HeroCamera, PitchInputShowsNextFrameWithItsSourceSignAndShiftGate) {
+    struct Case {
+        const char* what;
+        const char* modeKey;
+        float heroInput;  // 0 lets the idle orbit keep the orbit
+        const char* axis; // the vertical input pushed
+        bool shift, invert;
+        float perFrame; // pitch change per frame, in degrees
+    };
+    const Case cases[] = {
+        {"third person, look pad", "3", 1, "Pad Y", false, false, 2},
+        {"third person, inverted", "3", 1, "Pad Y", false, true, -2},
+        {"third person, shift held", "3", 1, "Pad Y", true, false, 0},
+        {"third person ignores the mouse axis", "3", 1, "Mouse Y", false, false, 0},
+        {"orbit, mouse axis", "2", 0, "Mouse Y", false, false, 2},
+        {"orbit ignores the look pad", "2", 0, "Pad Y", false, false, 0},
+        {"orbit, shift held", "2", 0, "Mouse Y", true, false, 0},
+        {"first person, shift does not hold it", "1", 1, "Pad Y", true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeroScene s;
+        s.pad->verticalAxis = "Pad Y";
+        s.link->v = c.heroInput;
+        s.heroCam->invertMouseY = c.invert;
+        s.frames();
+        s.pressKey(c.modeKey);
+        const float level = s.camPitch();
+        s.world.input().setKey("LeftShift", c.shift);
+        s.world.input().setAxis(c.axis, -1);
+        s.frames();
+        EXPECT_NEAR(s.camPitch(), level, 1e-3f);
+        s.frames();
+        EXPECT_NEAR(s.camPitch(), level + c.perFrame, 1e-3f);
+    }
+}
+
+TEST(HeroCamera, PitchIsClampedPerMode) {
+    HeroScene s;
+    s.link->v = 1;
+    s.world.input().setAxis("Mouse Y", -1);
+    s.frames(60);
+    EXPECT_NEAR(s.camPitch(), s.heroCam->maxAngleY, 1e-3f);
+    s.pressKey("1");
+    EXPECT_NEAR(s.camPitch(), s.heroCam->maxAngleY / 1.1f, 1e-3f);
+    s.world.input().setAxis("Mouse Y", 1);
+    s.frames(120);
+    EXPECT_NEAR(s.camPitch(), s.heroCam->minAngleY / 1.5f, 1e-3f);
+    s.pressKey("3");
+    s.frames(60);
+    EXPECT_NEAR(s.camPitch(), s.heroCam->minAngleY, 1e-3f);
+}
+
+TEST(HeroCamera, TheIdleOrbitCirclesAStandingHeroAndTurnsHimOnceHeMoves) {
+    HeroScene s;
+    // Leaning, as after a dive: the turn back to the follow camera also straightens him part of the way.
+    const Quat leaning = Quat::euler(0, 0, 20);
+    s.hero->setRotation(leaning);
+    s.frames();
+    EXPECT_EQ(s.heroCam->camState, State::Orbit);
+    const Vec3 mapStart = s.mapCamObject->transform().position();
+    s.world.input().setAxis("Mouse X", 1);
+    s.frames(30);
+    // Two degrees a frame; the hero and the map view stay put.
+    EXPECT_NEAR(s.camYaw(), 60, 1e-3f);
+    EXPECT_NEAR(angleBetween(s.hero->rotation(), leaning), 0, 1e-3f);
+    EXPECT_EQ(s.mapCamObject->transform().position(), mapStart);
+    EXPECT_NEAR(s.camDistance(), 5, 1e-4f);
+
+    s.world.input().setAxis("Mouse X", 0);
+    s.link->h = 0.3f;
+    s.frames();
+    EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+    EXPECT_NEAR(signedAngle(s.hero->eulerAngles().y), 60, 1e-3f);
+    EXPECT_GT(signedAngle(s.hero->eulerAngles().z), 2);
+    EXPECT_LT(signedAngle(s.hero->eulerAngles().z), 15);
+    EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
+
+    // Standing still again gives the orbit back, from first person too; without the idle orbit it stays.
+    s.pressKey("1");
+    s.link->h = 0;
+    s.frames();
+    EXPECT_EQ(s.heroCam->camState, State::Orbit);
+    s.heroCam->useIdleOrbit = false;
+    s.pressKey("3");
+    s.frames(3);
+    EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+}
+
+} // namespace
