@@ -89,7 +89,7 @@ public:
         std::string mesh = R"({"bones": [)";
         for (size_t b = 0; b < std::size(kBones); ++b)
             mesh += std::string(b ? "," : "") + "{\"name\": \"" + kBones[b].name + "\"}";
-        mesh += R"(], "positions": [0, 0, 0], "boneIndices": [0, 0, 0, 0], "boneWeights": [1, 0, 0, 0]})";
+        mesh += R"(], "positions": [0, 0, 0], "joints": [0, 0, 0, 0], "weights": [1, 0, 0, 0]})";
         put("anim/crowd.mesh.json", mesh);
 
         auto controller = AnimatorController::load("anim/crowd.controller.json");
@@ -104,7 +104,7 @@ public:
                 made.push_back(&bone.transform());
             }
             Animator& a = g.addComponent<Animator>();
-            a.runtimeAnimatorController = controller;
+            a.controller = controller;
             a.applyRootMotion = true;
             a.mesh = skin;
             animators.push_back(&a);

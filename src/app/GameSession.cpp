@@ -1,8 +1,11 @@
 // Start-up and shut-down of a run.
 #include "app/GameSession.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
 
@@ -33,6 +36,9 @@ GameSession::GameSession(const SessionOptions& options)
     AudioMode audio = !options.captureAudio.empty() ? AudioMode::Capture
                       : options.headless            ? AudioMode::Headless
                                                     : AudioMode::Speakers;
+    world_->addSystem<PhysicsWorld>();
+    world_->addSystem<NavMeshSystem>();
+    world_->addSystem<AnimationSystem>();
     world_->addSystem<AudioSystem>(audio, options.captureAudio);
     world_->addSystem<UiSystem>(*world_);
     world_->addSystem<VideoSystem>(options.headless ? VideoMode::Skip : VideoMode::Decode);

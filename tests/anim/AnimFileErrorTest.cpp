@@ -147,7 +147,7 @@ TEST_F(FileErrorTest, UnknownBoneIsReportedWithItsClipWhenBound) {
 TEST_F(FileErrorTest, SceneWithABadControllerDoesNotLoad) {
     write("anim/broken.controller.json", R"({"layers": [{"states": [{"name": "A"}], "defaultState": "B"}]})");
     write("scenes/test.json", R"({"objects": [{"name": "Guard", "components": [
-        {"type": "Animator", "fields": {"runtimeAnimatorController": "anim/broken.controller.json"}}]}]})");
+        {"type": "Animator", "fields": {"controller": "anim/broken.controller.json"}}]}]})");
     Document doc = Document::load(assets.file("scenes/test.json"));
     EXPECT_FALSE(world.buildFromData(doc.root(), "scenes/test.json"));
     EXPECT_TRUE(Log::contains("anim/broken.controller.json: layer 0.defaultState: unknown state \"B\""));
@@ -157,7 +157,7 @@ TEST_F(FileErrorTest, SceneWithABadControllerDoesNotLoad) {
     write("anim/good.controller.json",
           R"({"layers": [{"states": [{"name": "A", "clip": "anim/ok.clip.json"}]}]})");
     write("scenes/good.json", R"({"objects": [{"name": "Guard", "components": [
-        {"type": "Animator", "fields": {"runtimeAnimatorController": "anim/good.controller.json", "applyRootMotion": true,
+        {"type": "Animator", "fields": {"controller": "anim/good.controller.json", "applyRootMotion": true,
                                         "cullingMode": "CullCompletely"}},
         {"type": "Animation", "fields": {"clips": ["anim/ok.clip.json"], "clip": "anim/ok.clip.json"}}],
         "children": [{"name": "hips"}]}]})");
@@ -168,7 +168,7 @@ TEST_F(FileErrorTest, SceneWithABadControllerDoesNotLoad) {
     GameObject* copy = world.instantiate(*guard);
     auto* a = copy->getComponent<Animator>();
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->runtimeAnimatorController->path(), "anim/good.controller.json");
+    EXPECT_EQ(a->controller->path(), "anim/good.controller.json");
     EXPECT_TRUE(a->applyRootMotion);
     EXPECT_EQ(a->cullingMode, AnimatorCullingMode::CullCompletely);
     EXPECT_EQ(copy->getComponent<Animation>()->clips.size(), 1u);

@@ -50,7 +50,7 @@ struct AnimFixture : ::testing::Test {
     Animator& addAnimator(const std::string& controllerPath) {
         if (!character) makeCharacter();
         Animator& a = character->addComponent<Animator>();
-        a.runtimeAnimatorController = AnimatorController::load(controllerPath);
+        a.controller = AnimatorController::load(controllerPath);
         return a;
     }
 

@@ -21,7 +21,7 @@ struct StateMachineTest : AnimFixture {
             {"name": "Speed", "type": "float"}, {"name": "Jump", "type": "bool"},
             {"name": "gotHit", "type": "trigger"}, {"name": "Mode", "type": "int"}],
           "layers": [{
-            "name": "Base Layer", "defaultState": "Idle",
+            "name": "Body", "defaultState": "Idle",
             "states": [
               {"name": "Idle", "clip": "anim/idle.clip.json", "tag": "Still"},
               {"name": "Run", "clip": "anim/run.clip.json", "tag": "Move"},
@@ -94,7 +94,7 @@ TEST_F(StateMachineTest, TransitionsFollowConditionsAndExitTimes) {
         GameObject& hips = world.createObject("hips", &g.transform());
         (void)hips;
         Animator& a = g.addComponent<Animator>();
-        a.runtimeAnimatorController = AnimatorController::load("anim/hero.controller.json");
+        a.controller = AnimatorController::load("anim/hero.controller.json");
         c.set(a);
         run(c.frames, kDt);
         c.then(a);
@@ -114,7 +114,7 @@ TEST_F(StateMachineTest, NamesTagsAndNormalizedTimeThroughATransition) {
     EXPECT_NEAR(idle.normalizedTime, 2.0f, 1e-4f);
     EXPECT_FLOAT_EQ(idle.length, 1.0f);
     EXPECT_TRUE(idle.IsName("Idle"));
-    EXPECT_TRUE(idle.IsName("Base Layer.Idle"));
+    EXPECT_TRUE(idle.IsName("Body.Idle"));
     EXPECT_TRUE(idle.IsTag("Still"));
     EXPECT_FALSE(idle.IsTag("Move"));
 
@@ -270,7 +270,7 @@ TEST_F(StateMachineTest, ControllerSwapKeepsParametersOfTheSameNameAndType) {
     ASSERT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Jump") ||
                 a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 
-    a.runtimeAnimatorController = AnimatorController::load("anim/swim.controller.json");
+    a.controller = AnimatorController::load("anim/swim.controller.json");
     EXPECT_EQ(a.layerCount(), 2);
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.3f);
     EXPECT_EQ(a.GetInteger("Jump"), 7); // a bool before, an int now: the new default
@@ -286,10 +286,33 @@ TEST_F(StateMachineTest, ControllerSwapKeepsParametersOfTheSameNameAndType) {
     EXPECT_NEAR(hipsY(), 2.0f, 1e-5f);
 
     // And back: the hero controller finds Speed as it was left.
-    a.runtimeAnimatorController = AnimatorController::load("anim/hero.controller.json");
+    a.controller = AnimatorController::load("anim/hero.controller.json");
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 1.0f);
     EXPECT_FALSE(a.GetBool("Jump"));
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(StateMachineTest, CullingModesOutOfView) {
+    struct Case {
+        AnimatorCullingMode mode;
+        bool advances, writesBones;
+    };
+    const Case cases[] = {{AnimatorCullingMode::AlwaysAnimate, true, true},
+                          {AnimatorCullingMode::CullUpdateTransforms, true, false},
+                          {AnimatorCullingMode::CullCompletely, false, false}};
+    Animator& a = addAnimator("anim/hero.controller.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        a.cullingMode = c.mode;
+        a.setVisible(true);
+        run(1);
+        a.setVisible(false);
+        float before = a.GetCurrentAnimatorStateInfo(0).normalizedTime;
+        bone("hips").setLocalPosition({0, 9, 0});
+        run(4);
+        EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime > before, c.advances);
+        EXPECT_EQ(hipsY() == 1.0f, c.writesBones);
+    }
 }
 
 TEST_F(StateMachineTest, DisabledAnimatorHoldsItsStateAndPose) {

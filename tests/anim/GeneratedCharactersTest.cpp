@@ -1,11 +1,11 @@
 // The figures and clips that tools/characters generates, read back by the runtime: every clip loads and finds
 // its bones on the skeleton template, the meshes' bind poses match the skeleton, and the gaits carry the
 // character at their speeds.
-#include "common/TempDir.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,13 @@ TEST_F(GeneratedCharacters, MeshesSitOnTheSkeletonInTheirBindPose) {
         }
         EXPECT_NEAR(lowest, 0.0f, 1e-4f);
         EXPECT_GT(ani.mesh->triangles.size(), 300u);
+        // The renderer draws the same file, with the same bone numbering.
+        MeshData drawn;
+        std::string error;
+        ASSERT_TRUE(loadMesh(std::string("anim/characters/") + name + ".mesh.json", drawn, error)) << error;
+        ASSERT_EQ(drawn.joints.size(), ani.mesh->boneIndices.size());
+        EXPECT_EQ(drawn.joints[100][0], static_cast<float>(ani.mesh->boneIndices[100][0]));
+        EXPECT_EQ(drawn.colors.size(), drawn.positions.size());
         world.destroy(&g);
         world.frame(1.0f / 60);
     }

@@ -75,7 +75,7 @@ TEST_F(HeroControllers, HeroRunsPunchesAndJumpsOnTheGeneratedSkeleton) {
     GameObject& ninja = world.createObject("Ninja");
     world.instantiate(*world.loadTemplate("anim/characters/skeleton.json"), &ninja.transform());
     Animator& a = ninja.addComponent<Animator>();
-    a.runtimeAnimatorController = AnimatorController::load("anim/hero/base.controller.json");
+    a.controller = AnimatorController::load("anim/hero/base.controller.json");
     a.applyRootMotion = true;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) world.frame(1.0f / 60);

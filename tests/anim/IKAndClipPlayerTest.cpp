@@ -16,8 +16,8 @@ public:
         layers.push_back(layer);
         if (layer != 1) return;
         auto* a = getComponent<Animator>();
-        a->SetIKPositionWeight(AvatarIKGoal::LeftFoot, weight);
-        a->SetIKPosition(AvatarIKGoal::LeftFoot, target);
+        a->SetIKPositionWeight(IKGoal::LeftFoot, weight);
+        a->SetIKPosition(IKGoal::LeftFoot, target);
         a->setBodyPosition(a->bodyPosition() - Vec3{0, 0.1f, 0});
     }
 };

@@ -105,7 +105,7 @@ TEST_F(AnimFixture, EventsCallOperationsByNameOncePerPass) {
     GameObject& cam = world.createObject("CutSceneCamera");
     auto& probe = cam.addComponent<MotionProbe>();
     Animator& a = cam.addComponent<Animator>();
-    a.runtimeAnimatorController = AnimatorController::load("anim/cut.controller.json");
+    a.controller = AnimatorController::load("anim/cut.controller.json");
     run(1, 0.25f);
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"showText 0"}));
     // The clip moves the camera object itself.

@@ -96,7 +96,7 @@ TEST(NavAgent, DisabledOrStoppedAgentsDoNotMoveTheirObject) {
     EXPECT_EQ(dead.transform().position(), held);
 }
 
-TEST(NavAgent, BadDestinationsAreRefusedAndTheAgentKeepsItsPath) {
+TEST(NavAgent, BadDestinationsAndWarpsAreRefusedAndTheAgentKeepsItsPath) {
     NavFixture f;
     f.floor();
     NavMeshAgent& a = f.agent("Guard", {0, 0, 0});
@@ -119,6 +119,66 @@ TEST(NavAgent, BadDestinationsAreRefusedAndTheAgentKeepsItsPath) {
     }
     f.frames(60 * 4);
     EXPECT_LT(distance(a.transform().position(), {6, 0, 0}), 0.2f);
+
+    // A warp off the mesh is refused too; onto it, the object is there at once and the old path is gone.
+    EXPECT_FALSE(a.Warp({40, 0, 40}));
+    EXPECT_TRUE(Log::contains("'Guard': can't warp to (40, 0, 40)"));
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_TRUE(a.Warp({-6, 0.5f, -6}));
+    EXPECT_LT(distance(a.transform().position(), {-6, 0, -6}), 0.15f);
+    EXPECT_FALSE(a.hasPath());
+    f.frames(30);
+    EXPECT_LT(distance(a.transform().position(), {-6, 0, -6}), 0.15f);
+}
+
+TEST(NavAgent, AgentsWalkOnWhenTheMeshIsRemadeUnderThem) {
+    // A gate in the way opens while the guard walks round it: the mesh is made again and the guard, still
+    // heading for the same point, takes the way through.
+    NavFixture f;
+    f.floor();
+    BoxCollider& gate = f.box("Gate", {0, 1, 0}, {0.5f, 2, 12});
+    NavMeshAgent& a = f.agent("Guard", {-4, 0, 0});
+    a.speed = 2;
+    f.frames(1);
+    ASSERT_TRUE(a.SetDestination({4, 0, 0}));
+    f.frames(30);
+    const float around = a.remainingDistance();
+    EXPECT_GT(around, 12);
+    gate.setEnabled(false);
+    f.nav->invalidate();
+    f.frames(2);
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_LT(a.remainingDistance(), around - 3);
+    f.frames(60 * 6);
+    EXPECT_LT(distance(a.transform().position(), {4, 0, 0}), 0.2f);
+}
+
+TEST(NavAgent, AChaserSentToAWalkingTargetEveryFrameKeepsItsPathAndCatchesUp) {
+    // A guard chasing the hero sends its agent to him twice a frame; the path must not be searched anew
+    // each time, or the remaining distance would never be known.
+    NavFixture f;
+    f.floor();
+    f.box("Wall", {0, 1, 0}, {0.5f, 2, 8});
+    NavMeshAgent& a = f.agent("Guard", {-5, 0, 0});
+    a.speed = 3;
+    a.stoppingDistance = 2;
+    f.frames(1);
+    int pendingFrames = 0, caughtAt = -1;
+    Vec3 hero{5, 0, -2};
+    const int frames = 60 * 15;
+    for (int i = 0; i < frames; ++i) {
+        hero.z = -2 + 4 * std::sin(static_cast<float>(i) / 120.0f);
+        ASSERT_TRUE(a.SetDestination(hero));
+        ASSERT_TRUE(a.SetDestination(hero));
+        pendingFrames += a.pathPending();
+        if (caughtAt < 0 && !a.pathPending() && a.remainingDistance() <= a.stoppingDistance) caughtAt = i;
+        f.frames(1);
+    }
+    // Caught up after walking round the wall, and kept close from then on.
+    EXPECT_GT(caughtAt, 60 * 3);
+    EXPECT_LT(caughtAt, 60 * 8);
+    EXPECT_LT(pendingFrames, frames / 10);
+    EXPECT_LT(distance(a.transform().position(), hero), a.stoppingDistance + 1);
 }
 
 TEST(NavAgent, ALevelWithNothingWalkableKeepsItsAgentsInPlace) {

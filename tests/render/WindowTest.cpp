@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -32,12 +33,19 @@ private:
     bool had_ = false;
 };
 
+// Starts a program with its output discarded, so that a server left behind holds no pipe of the test's.
 pid_t spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 int waitFor(pid_t pid) {
@@ -48,7 +56,7 @@ int waitFor(pid_t pid) {
 
 TEST(Window, WithoutADisplayOpeningFailsAndSaysWhy) {
     EnvOverride display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
-        driver("SDL_VIDEODRIVER", "x11");
+        driver("SDL_VIDEODRIVER", nullptr);
     Log::clearCapture();
     Window w;
     EXPECT_FALSE(w.open(320, 240, "Vanteroth"));
@@ -57,7 +65,8 @@ TEST(Window, WithoutADisplayOpeningFailsAndSaysWhy) {
         << (Log::captured().empty() ? "" : Log::captured().back());
 }
 
-// A virtual screen exactly the window's size, so that a screenshot of the screen is the window's frame.
+// A virtual screen exactly the window's size, so that a screenshot of the screen is the window's frame. It
+// ends by itself once its last client has gone, should the test die before it can stop it.
 class VirtualScreen {
 public:
     VirtualScreen(int width, int height) {
@@ -98,11 +107,11 @@ TEST(Window, ShowsTheSameFrameAsTheOffscreenTarget) {
       {"name": "Ground", "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane"}}]},
       {"name": "Cube", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer",
          "fields": {"material": {"color": "#ff0000"}}}]}]})");
-    Window window;
-    ASSERT_TRUE(window.open(kW, kH, "Vanteroth")) << Log::captured().back();
-    EXPECT_NE(window.id(), 0u);
-    EXPECT_EQ(window.width(), kW);
-    auto& rs = f.world.addSystem<RenderSystem>(window);
+    auto window = std::make_unique<Window>();
+    ASSERT_TRUE(window->open(kW, kH, "Vanteroth")) << Log::captured().back();
+    EXPECT_NE(window->id(), 0u);
+    EXPECT_EQ(window->width(), kW);
+    auto& rs = f.world.addSystem<RenderSystem>(std::move(window));
     ASSERT_TRUE(rs.ready());
     f.world.frame(1.0f / 60);
     f.world.frame(1.0f / 60);

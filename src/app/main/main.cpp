@@ -1,4 +1,5 @@
 // The game's command line: play, sim and the tools that later commands add.
+#include "app/Desktop.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
 #include "app/Shot.h"
@@ -14,12 +15,14 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: vanteroth <command> [options]\n"
-                         "  play [--data-dir DIR]                 run the game in a window\n"
-                         "  sim SCRIPT.json [--data-dir DIR]      replay a scenario headless\n"
-                         "  shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png\n"
-                         "                                         render a scene off-screen to a PNG\n"
-                         "common options: --assets DIR (asset folder), --seed N\n");
+    std::fprintf(stderr,
+                 "usage: vanteroth <command> [options]\n"
+                 "  play [--data-dir DIR] [--size WxH] [--capture-audio FILE.wav] [--startup-report]\n"
+                 "                                         run the game in a window\n"
+                 "  sim SCRIPT.json [--data-dir DIR]      replay a scenario headless\n"
+                 "  shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png\n"
+                 "                                         render a scene off-screen to a PNG\n"
+                 "common options: --assets DIR (asset folder), --seed N\n");
 }
 
 struct Args {
@@ -27,6 +30,7 @@ struct Args {
     std::vector<std::string> positional;
     vt::SessionOptions session;
     vt::ShotOptions shot;
+    vt::DesktopOptions desktop;
     int width = 1280, height = 720;
     bool ok = true;
 };
@@ -64,6 +68,8 @@ Args parse(int argc, char** argv) {
             a.shot.scene = value();
         else if (arg == "--level")
             a.shot.level = std::atoi(value().c_str());
+        else if (arg == "--startup-report")
+            a.desktop.startupReport = true;
         else if (arg == "--dungeon")
             a.shot.dungeon = true;
         else if (arg == "--at")
@@ -75,10 +81,9 @@ Args parse(int argc, char** argv) {
                 std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
                 a.ok = false;
             }
-            a.shot.width = a.width;
-            a.shot.height = a.height;
-        }
-        else if (arg.rfind("--", 0) == 0) {
+            a.shot.width = a.desktop.width = a.width;
+            a.shot.height = a.desktop.height = a.height;
+        } else if (arg.rfind("--", 0) == 0) {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             a.ok = false;
         } else
@@ -96,6 +101,10 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (args.command == "--help" || args.command == "help") {
+        usage();
+        return 0;
+    }
     if (args.command == "sim") {
         if (args.positional.size() != 1) {
             usage();
@@ -110,10 +119,7 @@ int main(int argc, char** argv) {
         }
         return vt::runShot(args.shot, args.session);
     }
-    if (args.command == "play") {
-        std::fprintf(stderr, "play: the desktop window is not part of this build yet\n");
-        return 1;
-    }
+    if (args.command == "play") return vt::runDesktop(args.desktop, args.session);
     usage();
     return 2;
 }

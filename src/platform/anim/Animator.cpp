@@ -11,7 +11,7 @@
 namespace vt {
 
 VT_COMPONENT(Animator) {
-    t.field("runtimeAnimatorController", &Animator::runtimeAnimatorController);
+    t.field("controller", &Animator::controller);
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
     t.field("cullingMode", &Animator::cullingMode);
@@ -57,13 +57,13 @@ void Animator::onDisable() {
 }
 
 void Animator::sync() {
-    if (active_ != runtimeAnimatorController) bindController();
+    if (active_ != controller) bindController();
 }
 
 void Animator::bindController() {
     AnimatorControllerPtr old = active_;
     std::vector<float> oldValues = values_;
-    active_ = runtimeAnimatorController;
+    active_ = controller;
     layers_.clear();
     values_.clear();
     velocities_.clear();
@@ -232,19 +232,19 @@ void Animator::SetLayerWeight(int layer, float weight) {
 
 // ---- IK requests
 
-void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
+void Animator::SetIKPosition(IKGoal goal, Vec3 position) {
     goals_[static_cast<size_t>(goal)].position = position;
 }
 
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+void Animator::SetIKPositionWeight(IKGoal goal, float weight) {
     goals_[static_cast<size_t>(goal)].weight = clamp01(weight);
 }
 
-Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+Vec3 Animator::GetIKPosition(IKGoal goal) const {
     return goals_[static_cast<size_t>(goal)].position;
 }
 
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+float Animator::GetIKPositionWeight(IKGoal goal) const {
     return goals_[static_cast<size_t>(goal)].weight;
 }
 

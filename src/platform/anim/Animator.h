@@ -21,14 +21,14 @@ template <> struct EnumNames<AnimatorCullingMode> {
                                                       "CullCompletely"};
 };
 
-enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
+enum class IKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
 // The bone names the IK pass looks for under the character (the character tool names its skeleton so).
 struct HumanBones {
     static constexpr const char* hips = "hips";
     static constexpr const char* chest = "chest";
     static constexpr const char* head = "head";
-    // Upper, middle and end bone of each IK goal's limb, in the order of AvatarIKGoal.
+    // Upper, middle and end bone of each IK goal's limb, in the order of IKGoal.
     static constexpr std::array<std::array<const char*, 3>, 4> limbs{
         {{"upperLeg.L", "lowerLeg.L", "foot.L"},
          {"upperLeg.R", "lowerLeg.R", "foot.R"},
@@ -46,7 +46,7 @@ struct AnimatorStateInfo {
     float speed = 1;
 
     // True for the state's full path ("PunchCombo.Punch1"), its own name ("Punch1"), or the path after the
-    // layer's name ("Base Layer.PunchCombo.Punch1").
+    // layer's name ("Body.PunchCombo.Punch1").
     bool IsName(std::string_view name) const;
     bool IsTag(std::string_view tag) const;
     // Empty when the layer plays nothing (an info taken from an animator without controller).
@@ -66,7 +66,7 @@ public:
 
     // Designer fields. Assigning another controller at run time switches to it at the next call or frame;
     // parameters whose name and type the new controller shares keep their values.
-    AnimatorControllerPtr runtimeAnimatorController;
+    AnimatorControllerPtr controller;
     bool applyRootMotion = false;
     // Playback speed of every state.
     float speed = 1;
@@ -106,10 +106,10 @@ public:
     Quat deltaRotation() const { return deltaRotation_; }
 
     // ---- IK, for the IK pass (Component::onAnimatorIK). Goals are cleared before each layer's pass.
-    void SetIKPosition(AvatarIKGoal goal, Vec3 position);
-    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
-    Vec3 GetIKPosition(AvatarIKGoal goal) const;
-    float GetIKPositionWeight(AvatarIKGoal goal) const;
+    void SetIKPosition(IKGoal goal, Vec3 position);
+    void SetIKPositionWeight(IKGoal goal, float weight);
+    Vec3 GetIKPosition(IKGoal goal) const;
+    float GetIKPositionWeight(IKGoal goal) const;
     // World position of the hips; setting it moves the whole body.
     Vec3 bodyPosition();
     void setBodyPosition(Vec3 position);

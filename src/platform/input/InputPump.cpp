@@ -149,7 +149,8 @@ PumpResult InputPump::poll() {
 
 void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     using K = InputEvent::Kind;
-    if (e.down && (e.kind == K::Key || e.kind == K::MouseButton || e.kind == K::Touch || e.kind == K::PadButton))
+    if (e.down &&
+        (e.kind == K::Key || e.kind == K::MouseButton || e.kind == K::Touch || e.kind == K::PadButton))
         result.anyPress = true;
     switch (e.kind) {
     case K::Key:

@@ -160,8 +160,8 @@ size_t align4(size_t s) {
 // The size Detour's own layout gives a tile with these counts; a tile whose size differs is damaged. Counts
 // are checked against the file's size first, so that no sum can wrap around.
 bool sizeMatches(const dtMeshHeader& h, size_t size) {
-    for (int c : {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
-                  h.bvNodeCount, h.offMeshConCount})
+    for (int c : {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                  h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
         if (c < 0 || static_cast<size_t>(c) > size) return false;
     auto n = [](int c) { return static_cast<size_t>(c); };
     return align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * n(h.vertCount)) +
@@ -219,7 +219,8 @@ bool tileLooksSound(const std::vector<unsigned char>& bytes, int maxPolys) {
             for (int k = 0; k < 3; ++k)
                 if (tri[k] >= p.vertCount + d.vertCount) return false;
             if (tri[3] & 0xc0) return false;
-            for (int e = 0; e < 3; ++e) boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY);
+            for (int e = 0; e < 3; ++e)
+                boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY);
         }
         if (!boundary) return false;
     }

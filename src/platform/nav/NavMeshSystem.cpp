@@ -132,6 +132,7 @@ void NavMeshSystem::ensure(World& world) {
     collectNavGeometry(world, verts, tris);
     const NavSettings settings = navSettingsOf(world);
     const uint64_t hash = NavMeshBuilder::hashInput(verts, tris, settings);
+    const NavMesh* before = mesh_.get();
     report_ = {};
     report_.hash = hash;
     report_.file = bakeFolder_ + "/" + navBakeKey(world) + ".navmesh";
@@ -151,7 +152,7 @@ void NavMeshSystem::ensure(World& world) {
     if (!stored_) report_.file.clear();
     report_.polygons = mesh_->polygonCount();
     report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    resetCrowd();
+    if (mesh_.get() != before || !crowd_) resetCrowd();
 }
 
 void NavMeshSystem::resetCrowd() {
@@ -169,7 +170,13 @@ void NavMeshSystem::resetCrowd() {
         return;
     }
     crowd_ = std::move(c);
-    for (NavMeshAgent* a : agents_) place(*a, a->transform().position());
+    // Everyone is placed again on the new mesh and walks on to where it was going.
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        if (!place(a, a.transform().position()) || !a.hasDestination_ || a.arrived_) continue;
+        a.hasDestination_ = false;
+        setDestination(a, a.destination_);
+    }
 }
 
 namespace {
@@ -267,6 +274,12 @@ bool NavMeshSystem::setDestination(NavMeshAgent& a, Vec3 target) {
     }
     dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(a.crowdIndex_);
     const Vec3 goal = toVec(nearest);
+    if (a.arrived_ && distance(goal, a.destination_) < kSlideTarget &&
+        dtVdist(ag->npos, nearest) <= a.stoppingDistance) {
+        // Standing at a target that shifts a little but stays within reach: still arrived, nothing to search.
+        a.destination_ = goal;
+        return true;
+    }
     bool slid = false;
     if (a.hasDestination_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
         distance(goal, a.destination_) < kSlideTarget) {
@@ -292,18 +305,17 @@ bool NavMeshSystem::setDestination(NavMeshAgent& a, Vec3 target) {
 
 bool NavMeshSystem::warp(NavMeshAgent& a, Vec3 position) {
     ensure(a.world());
-    if (!crowd_ || !isFinite(position)) {
-        refuse(a, "can't warp to " + describe(position));
+    Vec3 onMesh;
+    if (!crowd_ || !mesh_->samplePosition(position - Vec3{0, a.baseOffset, 0}, kReach, onMesh)) {
+        refuse(a, "can't warp to " + describe(position) + ": it is off the navigation mesh");
         return false;
     }
     crowd_->remove(a.crowdIndex_);
     a.hasDestination_ = false;
     a.arrived_ = false;
-    if (!place(a, position)) return false;
-    const Vec3 p = toVec(crowd_->crowd->getAgent(a.crowdIndex_)->npos) + Vec3{0, a.baseOffset, 0};
+    const Vec3 p = onMesh + Vec3{0, a.baseOffset, 0};
     a.transform().setPosition(p);
-    a.placedAt_ = p;
-    return true;
+    return place(a, p);
 }
 
 void NavMeshSystem::follow(NavMeshAgent& a, Vec3 moved) {

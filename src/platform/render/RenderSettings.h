@@ -12,8 +12,9 @@ template <> struct EnumNames<FogMode> {
 
 class RenderSettings : public Component {
 public:
-    Color ambientSkyColor{0.45f, 0.50f, 0.60f, 1};
-    Color ambientGroundColor{0.22f, 0.20f, 0.18f, 1};
+    // Kept low enough that a sunlit light surface does not wash out to white.
+    Color ambientSkyColor{0.34f, 0.38f, 0.46f, 1};
+    Color ambientGroundColor{0.18f, 0.16f, 0.14f, 1};
     bool fog = false;
     FogMode fogMode = FogMode::Linear;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};

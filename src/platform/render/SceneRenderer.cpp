@@ -707,10 +707,7 @@ struct SceneRenderer::Impl {
     }
 
     // The interface, in its own pixel space scaled to the target, drawn in its order.
-    void drawOverlay(World& world, int width, int height) {
-        auto* source = world.system<DrawListSource>();
-        if (!source) return;
-        const DrawList& list = source->drawList();
+    void drawOverlay(const DrawList& list, int width, int height) {
         if (list.quads.empty()) return;
         float sx =
             list.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(list.screenWidth) : 1;
@@ -789,7 +786,20 @@ struct SceneRenderer::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         for (const Camera* cam : v.cameras) drawCamera(v, *cam, width, height, shadows, lightViewProj);
-        drawOverlay(world, width, height);
+        if (auto* source = world.system<DrawListSource>()) drawOverlay(source->drawList(), width, height);
+        glBindVertexArray(0);
+    }
+
+    void drawPicture(const DrawList& list, int width, int height, GLuint framebuffer) {
+        ++frame;
+        stats = {};
+        if (!ready || width <= 0 || height <= 0) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawOverlay(list, width, height);
         glBindVertexArray(0);
     }
 };
@@ -801,6 +811,9 @@ bool SceneRenderer::init() {
 }
 void SceneRenderer::draw(World& world, int width, int height, unsigned framebuffer) {
     impl_->draw(world, width, height, framebuffer);
+}
+void SceneRenderer::drawPicture(const DrawList& list, int width, int height, unsigned framebuffer) {
+    impl_->drawPicture(list, width, height, framebuffer);
 }
 const FrameStats& SceneRenderer::stats() const {
     return impl_->stats;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "Shaders.h"
+#include "platform/ui/DrawList.h"
 
 #include <memory>
 
 namespace vt {
 
 class World;
+struct DrawList;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -28,6 +30,8 @@ public:
     bool init();
     // `framebuffer` is the GL framebuffer name to draw into (0: the window's own).
     void draw(World& world, int width, int height, unsigned framebuffer);
+    // Draws only `list`, over black, as the whole picture (a full-screen video).
+    void drawPicture(const DrawList& list, int width, int height, unsigned framebuffer);
     // Draw calls and triangles of the last frame drawn, shadow pass and overlay included.
     const FrameStats& stats() const;
     // Frees meshes and textures that the last frame did not use.

@@ -29,6 +29,15 @@ bool Window::open(int width, int height, const std::string& title) {
         Log::write(std::string("Window: no display available (") + SDL_GetError() + ")");
         return false;
     }
+    // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing, so that
+    // counts as no display unless it was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        Log::write("Window: no display available (only SDL's " + driver + " video driver)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
 #ifdef __ANDROID__
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

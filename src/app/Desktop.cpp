@@ -1,0 +1,91 @@
+// The desktop game loop: a window, its input, the splash video and the world's frames.
+#include "app/Desktop.h"
+
+#include "app/GameSession.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputPump.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/video/VideoSystem.h"
+#include "state/GameConstants.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vt {
+
+int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptions) {
+    using Clock = std::chrono::steady_clock;
+    const auto launched = Clock::now();
+    SessionOptions o = sessionOptions;
+    o.headless = false;
+    // SDL would fall back to a hidden off-screen video driver; a desktop player wants to be told instead.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "play: no display is available (set DISPLAY, or run under Xvfb)\n");
+        return 1;
+    }
+    auto opened = std::make_unique<Window>();
+    if (!opened->open(options.width, options.height, "Vanteroth")) {
+        std::fprintf(stderr, "play: no display is available (set DISPLAY, or run under Xvfb)\n");
+        return 1;
+    }
+    GameSession session(o);
+    World& world = session.world();
+    auto& render = world.addSystem<RenderSystem>(std::move(opened));
+    Window& window = render.window();
+    if (!render.ready()) {
+        std::fprintf(stderr, "play: the renderer could not start\n");
+        return 1;
+    }
+    UiSystem& ui = *world.system<UiSystem>();
+    ui.setScreenSize(window.width(), window.height());
+    std::string bindingsFile = session.dataDir() + "/keys.json";
+    InputPump pump(world, ui, KeyBindings::load(bindingsFile));
+    VideoSystem& video = *world.system<VideoSystem>();
+
+    const auto& scenes = world.buildScenes();
+    if (scenes.empty() || !world.loadSceneNow(scenes.front())) {
+        std::fprintf(stderr, "play: the start scene could not be loaded\n");
+        return 1;
+    }
+    auto last = Clock::now();
+    bool reported = false;
+    for (;;) {
+        PumpResult r = pump.poll();
+        if (r.quit) break;
+        if (r.resized) {
+            window.resized(r.width, r.height);
+            ui.setScreenSize(window.width(), window.height());
+        }
+        if (r.anyPress && video.isPlaying()) video.cancel();
+        if (options.startupReport && video.isPlaying()) video.cancel();
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (video.isPlaying()) {
+            // The video holds the game: its frames are the whole picture until it ends.
+            video.advance(dt);
+            DrawList list;
+            list.screenWidth = window.width();
+            list.screenHeight = window.height();
+            video.fillDrawList(list);
+            render.present(list);
+        } else {
+            // The renderer shows the frame at its end.
+            world.frame(dt);
+            if (options.startupReport && !reported && world.activeScene() == GameConstants::MAIN_SCREEN) {
+                reported = true;
+                std::printf("first menu frame after %.1f ms\n",
+                            std::chrono::duration<double, std::milli>(Clock::now() - launched).count());
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace vt
