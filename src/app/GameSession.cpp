@@ -1,6 +1,7 @@
 // Start-up and shut-down of a run.
 #include "app/GameSession.h"
 
+#include "app/SkinningBridge.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
@@ -41,6 +42,7 @@ GameSession::GameSession(const SessionOptions& options)
     world_->addSystem<AnimationSystem>();
     world_->addSystem<AudioSystem>(audio, options.captureAudio);
     world_->addSystem<UiSystem>(*world_);
+    world_->addSystem<SkinningBridge>();
     world_->addSystem<VideoSystem>(options.headless ? VideoMode::Skip : VideoMode::Decode);
 }
 
