@@ -31,6 +31,20 @@ std::string capture(const std::string& cmd) {
     return out;
 }
 
+// One pixel of a screenshot, at a fraction of its width and height, as 0..1 channels.
+struct Rgb {
+    double r = -1, g = -1, b = -1;
+};
+Rgb pixelAt(const std::string& png, double fx, double fy) {
+    std::string s =
+        capture("convert " + png + " -format '%[fx:p{w*" + std::to_string(fx) + ",h*" + std::to_string(fy) +
+                "}.r] %[fx:p{w*" + std::to_string(fx) + ",h*" + std::to_string(fy) + "}.g] %[fx:p{w*" +
+                std::to_string(fx) + ",h*" + std::to_string(fy) + "}.b]' info:");
+    Rgb c;
+    std::sscanf(s.c_str(), "%lf %lf %lf", &c.r, &c.g, &c.b);
+    return c;
+}
+
 // Mean and spread of a screenshot's colours, from ImageMagick.
 struct Picture {
     double mean = -1, deviation = -1;
@@ -118,16 +132,29 @@ TEST(Desktop, TheSplashPlaysInAWindowAndAKeyEndsIt) {
         during = measure(splash);
     }
     EXPECT_GT(during.deviation, 0.02) << "the splash frame is not a flat colour";
-    // A key ends the three-second film at once, and the menu (plain, for now) takes over.
+    // A key ends the three-second film at once and the main menu shows, its red button below the middle.
     auto pressed = std::chrono::steady_clock::now();
     ASSERT_EQ(shell(env + "xdotool windowfocus --sync " + window + " key space"), 0);
-    Picture later = during;
-    while (later.deviation >= 0.01 && std::chrono::steady_clock::now() - pressed < 1500ms) {
+    auto isMenu = [](const Rgb& c) { return c.r > c.g + 0.2 && c.r > c.b + 0.2; };
+    Rgb button;
+    while (!isMenu(button) && std::chrono::steady_clock::now() - pressed < 1500ms) {
         std::this_thread::sleep_for(100ms);
-        ASSERT_EQ(shell(env + "import -window root " + after), 0);
-        later = measure(after);
+        ASSERT_EQ(shell(env + "import -window " + window + " " + after), 0);
+        button = pixelAt(after, 0.5, 0.58);
     }
-    EXPECT_LT(later.deviation, 0.01) << "the key press ended the video";
+    EXPECT_TRUE(isMenu(button)) << "the key press ended the video and the menu shows: " << button.r << " "
+                                << button.g << " " << button.b;
+    // A real click on the button opens the training yard: sky above, stone below.
+    ASSERT_EQ(shell(env + "xdotool mousemove --window " + window + " 320 209 click 1"), 0);
+    std::string yard = data.file("yard.png");
+    Rgb sky;
+    auto clicked = std::chrono::steady_clock::now();
+    while (!(sky.b > sky.r + 0.05) && std::chrono::steady_clock::now() - clicked < 5s) {
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(shell(env + "import -window " + window + " " + yard), 0);
+        sky = pixelAt(yard, 0.5, 0.05);
+    }
+    EXPECT_GT(sky.b, sky.r + 0.05) << "the yard's sky shows after the click";
     kill(game, SIGTERM);
     int status = 0;
     waitpid(game, &status, 0);
