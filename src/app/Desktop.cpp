@@ -43,7 +43,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
     }
     UiSystem& ui = *world.system<UiSystem>();
     ui.setScreenSize(window.width(), window.height());
-    std::string bindingsFile = session.dataDir() + "/keys.json";
+    std::string bindingsFile = session.dataDir() + "/" + kKeyBindingsFile;
     InputPump pump(world, ui, KeyBindings::load(bindingsFile));
     VideoSystem& video = *world.system<VideoSystem>();
 
