@@ -5,6 +5,7 @@
 #include "app/Shot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
         return vt::runShot(args.shot, args.session);
     }
     if (args.command == "play") return vt::runDesktop(args.desktop, args.session);
+    if (args.command == "bake") {
+        vt::GameSession session(args.session);
+        int failed = vt::bakeAllScenes(session.world());
+        std::printf("baked the navigation meshes; %d scene(s) could not be loaded\n", failed);
+        return failed ? 1 : 0;
+    }
     usage();
     return 2;
 }

@@ -4,6 +4,7 @@
 #include "NavMeshAgent.h"
 #include "NavMeshBuilder.h"
 #include "NavMeshData.h"
+#include "NavMeshSurface.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 

@@ -56,9 +56,8 @@ public:
     Vec3 velocity(const NavMeshAgent& agent) const;
     bool pathPending(const NavMeshAgent& agent) const;
 
-    struct Crowd;
-
 private:
+    struct Crowd;
     void ensure(World& world);
     void resetCrowd();
     bool place(NavMeshAgent& agent, Vec3 at);

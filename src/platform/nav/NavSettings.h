@@ -27,12 +27,6 @@ struct NavSettings {
     int tileSize = 64;
 };
 
-// A scene's own settings: one object carrying this overrides the defaults for its level.
-class NavMeshSurface : public Component {
-public:
-    NavSettings settings;
-};
-
 } // namespace vt
 
 VT_RECORD(vt::NavSettings)
