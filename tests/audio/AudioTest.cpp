@@ -1,5 +1,6 @@
 // Clips from wave and Ogg files, sources timed by the game clock without a device, and captures rendered by
 // the loopback device that hold what the sources played, when they played it.
+#include "common/Cues.h"
 #include "common/TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +19,9 @@
 using namespace vt;
 
 namespace {
+
+using vt::test::Cues;
+using vt::test::quietLog;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -66,23 +70,6 @@ std::vector<uint8_t> waveImage(uint16_t format, uint16_t bits, const std::vector
     w.insert(w.end(), data.begin(), data.end());
     return w;
 }
-
-bool quietLog() {
-    Log::setEcho(false);
-    Log::clearCapture();
-    return true;
-}
-
-// Runs each action in the update of the first frame whose game time has reached the action's time, as game
-// code would.
-class Cues : public Component {
-public:
-    std::vector<std::pair<double, std::function<void()>>> cues;
-    void update() override {
-        for (auto& [at, action] : cues)
-            if (action && time().time >= at - 1e-9) std::exchange(action, nullptr)();
-    }
-};
 
 struct AudioWorld {
     bool quiet = quietLog();

@@ -1,6 +1,7 @@
 // The sound manager from its template: what each request plays, on which channel and when, what a busy
 // channel drops, the random picks, the footsteps loop, scene changes, missing clips, and the captured mix.
 #include "sound/SoundManager.h"
+#include "common/Cues.h"
 #include "common/TempDir.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Data.h"
@@ -20,24 +21,11 @@ using namespace vt;
 
 namespace {
 
+using vt::test::Cues;
+using vt::test::quietLog;
+
 constexpr float kFrame = 1.0f / 60;
 constexpr double kEps = 1e-4;
-
-bool quietLog() {
-    Log::setEcho(false);
-    Log::clearCapture();
-    return true;
-}
-
-// Runs each action in the update of the first frame that reaches its time, as the game's own components do.
-class Cues : public Component {
-public:
-    std::vector<std::pair<double, std::function<void()>>> cues;
-    void update() override {
-        for (auto& [at, action] : cues)
-            if (action && time().time >= at - 1e-9) std::exchange(action, nullptr)();
-    }
-};
 
 // A world with the sound manager of the game's template, started, and a guard's own source for the footsteps.
 struct Sounds {
