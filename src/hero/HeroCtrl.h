@@ -1,0 +1,216 @@
+// The hero's controller on the "Ninja" object: input once per physics step, the ground test, the base-state
+// machine and root motion. Member functions are split by concern over HeroCtrl.cpp, HeroLocomotion.cpp and
+// HeroWallRun.cpp.
+#pragma once
+
+#include "camera/HeroCamera.h"
+#include "hero/HeroHudLink.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/physics/Collider.h"
+
+#include <array>
+#include <vector>
+
+namespace vt {
+class Rigidbody;
+class Joystick;
+class TouchPad;
+} // namespace vt
+class SoundManager;
+
+class HeroCtrl : public vt::Component, public HeroCameraLink {
+public:
+    enum class BaseState { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
+    enum class WeaponState { None = 0, Sword = 1, Bow = 2, Rifle = 3, Pistol = 4 };
+    enum class ClimbState { Climb = 0, Top = 1, Corner = 2, Wall = 3, Area = 4, Edge = 5, None = 6 };
+
+    // The weapon objects as held (_Hand) and as carried (_Holster); any may be unassigned.
+    struct Weapons {
+        vt::GameObject* sword_Hand = nullptr;
+        vt::GameObject* sword_Holster = nullptr;
+        vt::GameObject* bow_Hand = nullptr;
+        vt::GameObject* bow_Holster = nullptr;
+        vt::GameObject* bow_Quiver = nullptr;
+        vt::GameObject* bow_Arrow = nullptr;
+        vt::GameObject* rifle_Hand = nullptr;
+        vt::GameObject* rifle_Holster = nullptr;
+        vt::GameObject* pistol_Hand = nullptr;
+        vt::GameObject* pistol_Holster = nullptr;
+        // Template of a thrown star.
+        vt::GameObject* surrikens = nullptr;
+    };
+
+    // The controllers the animator runs on foot and armed, while climbing and while swimming.
+    struct AnimControllers {
+        vt::AnimatorControllerPtr baseC;
+        vt::AnimatorControllerPtr climb;
+        vt::AnimatorControllerPtr swim;
+    };
+
+    int maxArrowContains = 5;
+    int maxSurrikenContains = 5;
+    int currentHealth = 100;
+
+private:
+    int totalHealth = 0;
+
+public:
+    bool isDied = false;
+    vt::GameObject* mapArrow = nullptr;
+    vt::LayerMask groundLayers = vt::LayerMask::all();
+    vt::LayerMask wallRunLayers = vt::LayerMask::all();
+    float baseDrag = 0;
+    float animSpeed = 1.2f;
+    float moveSpeed = 1.5f;
+    bool canJump = true;
+    float jumpHeight = 4;
+    float groundedDistance = 1.5f;
+    float setFloatDampTime = 0.15f;
+    bool canWallRun = true;
+    BaseState baseState = BaseState::Base;
+    WeaponState weaponState = WeaponState::None;
+    Weapons weapons;
+    vt::GameObject* Arrow = nullptr;
+    vt::GameObject* ArrowPosition = nullptr;
+    vt::GameObject* surrikenHandPosition = nullptr;
+
+    bool grounded = false;
+    vt::Animator* a = nullptr;
+    vt::Transform* hero = nullptr;
+    vt::Rigidbody* rb = nullptr;
+    vt::CapsuleCollider* col = nullptr;
+    vt::RaycastHit groundHit;
+    bool canNextWeapon = true;
+    bool canDrawHolster = true;
+    bool climbUp = false, climbLong = false, isClimb = false;
+    float h = 0, v = 0;
+    bool doJumpDown = false, doAtk1Down = false, doAtk1 = false, doAtk2Down = false, doAtk2 = false,
+         doCombat = false, doClimb = false, doWalk = false, doThrow = false, changeCamState = false;
+    vt::AnimatorStateInfo st;
+    AnimControllers animCtrl;
+
+    bool canClimb = true;
+    vt::LayerMask climbLayers = vt::LayerMask::only(9);
+    float climbSpeed = 0.7f;
+    float climbCheckRadius = 0.4f;
+    float climbCheckDistance = 3;
+    float climbOffsetToWall = 0.2f;
+    float heightOffsetToEdge = 2.12f;
+    float smoothDistanceSpeed = 2;
+    ClimbState climbState = ClimbState::None;
+    vt::Transform* curT = nullptr;
+    vt::Vec3 nextPoint;
+    float cacheDist = 0;
+    bool reset = false;
+    bool isTop = false;
+    bool isOverhang = false;
+    bool jumpOffNext = false;
+    float cornerReach = 0.4f;
+
+    bool canSwim = true;
+    float swimSpeed = 2.5f;
+    float diveRotSpeed = 1;
+    float waterDrag = 1.4f;
+    float offsetToSurf = 1.6f;
+    vt::Vec3 liftVector;
+
+    vt::GameObject* cam = nullptr;
+    float distY = 0, curAngle = 0;
+    std::vector<vt::Transform*> bones;
+    float groundTime = 0;
+
+    bool canRagdoll = true;
+    float startRagTime = 0.4f;
+    float endRagForce = 0.1f;
+    bool startRagdoll = false;
+    bool endRagdoll = false;
+
+    bool useIdleFeetPlacement = true;
+    vt::Transform* rootBone = nullptr;
+    vt::Joystick* leftStick = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    HeroHudLink* mHUD = nullptr;
+    vt::Vec3 startingPosition;
+    std::vector<vt::GameObject*> swords;
+    std::vector<vt::GameObject*> swordCovers;
+    bool isSurrikenThrow = false;
+    bool isArrowReleased = false;
+    vt::GameObject* bloodParticle = nullptr;
+    vt::WaitForSeconds delayGotHit{2};
+    vt::GameObject* shieldParticle = nullptr;
+    vt::GameObject* shieldIndicator = nullptr;
+    vt::GameObject* shield = nullptr;
+
+    // ---- Engine hooks (HeroCtrl.cpp)
+    void start() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+    void onAnimatorMove() override;
+
+    bool Grounded() const { return grounded; }
+    HeroHudLink* getHUD() const { return mHUD; }
+    int getTotalHealth() const { return totalHealth; }
+
+    // ---- The camera's view of the hero
+    float cameraAxisH() const override { return h; }
+    float cameraAxisV() const override { return v; }
+    vt::GameObject* cameraMapCam() const override;
+    vt::TouchPad* cameraTouchPad() const override;
+
+    // ---- On foot (HeroLocomotion.cpp)
+    // The ground step of the `Base` state.
+    void _Base();
+    // Selects the next weapon whose holster the hero carries, after the last one no weapon.
+    void NextWeapon();
+    // Puts the weapon in hand away, keeping the selection, before climbing, swimming or a ragdoll.
+    vt::Routine JustHolster();
+    // Releases a throwing star from the hand once the throw has swung through.
+    vt::Routine showSurrikenThrow();
+
+    // ---- Walls (HeroWallRun.cpp)
+    // Low and high wall in front of a running hero, for the vault and the stop at a wall.
+    void WallGround();
+    // Runs along a wall beside the hero or up one ahead while in the air.
+    void WallRun();
+    // Lets a wall run go on for a quarter of `sec`, then switches wall running off for `sec`.
+    vt::Routine WallRunCoolDown(float sec);
+    // The pause after a run as started by name: three seconds.
+    vt::Routine WallRunCoolDown();
+
+private:
+    // The step's input while the game is in play, in the order the controls are read.
+    void sampleInput();
+    // Walks the hero's hierarchy into `bones`, making every other body passive and every other collider a
+    // trigger.
+    void collectBones(vt::Transform& t);
+    // A ray from `origin` along `direction` (any length) reaching `length` on `mask`; rays start inside the
+    // hero's capsule, which the casts skip.
+    bool probe(vt::Vec3 origin, vt::Vec3 direction, float length, vt::LayerMask mask, vt::RaycastHit& hit);
+    bool probe(vt::Vec3 origin, vt::Vec3 direction, float length, vt::LayerMask mask);
+    void playSound(int slot);
+    // The root-motion step `delta` shortened where a wall stands in the way across the ground, so that a
+    // running hero stops at walls instead of passing into them.
+    vt::Vec3 unblockedMove(vt::Vec3 delta);
+    // The ground step's jump, unarmed attacks, walk toggle and landing timer while on ground.
+    void groundedStep(float dt);
+    // The animator flags that end once the states they started have begun.
+    void clearStartedFlags();
+    // The animator bool of a weapon in hand, null for no weapon.
+    static const char* weaponBool(WeaponState w);
+    vt::TouchPad* touchPad_ = nullptr;
+};
+
+template <> struct vt::EnumNames<HeroCtrl::BaseState> {
+    static constexpr std::array<const char*, 6> names{"Base", "Climb", "Swim", "Fly", "Combat", "PhysX"};
+};
+template <> struct vt::EnumNames<HeroCtrl::WeaponState> {
+    static constexpr std::array<const char*, 5> names{"None", "Sword", "Bow", "Rifle", "Pistol"};
+};
+template <> struct vt::EnumNames<HeroCtrl::ClimbState> {
+    static constexpr std::array<const char*, 7> names{"Climb", "Top",  "Corner", "Wall",
+                                                      "Area",  "Edge", "None"};
+};
+VT_RECORD(HeroCtrl::Weapons)
+VT_RECORD(HeroCtrl::AnimControllers)

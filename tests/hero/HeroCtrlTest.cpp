@@ -1,0 +1,344 @@
+// The hero controller in a headless world with real physics and the hero's own template and controllers:
+// start-up, the ground ray, input and footsteps, root motion by state, the camera button, unarmed attacks and
+// the wall probes on the ground and in the air.
+#include "hero/HeroCtrl.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "sound/SoundManager.h"
+#include "state/GameConstants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vt::Vec3;
+using Base = HeroCtrl::BaseState;
+using Cam = HeroCamera::CameraState;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A floor, a sound manager with its footsteps channel, and the hero from its template at the origin facing
+// +z. Walls and beams are added per test.
+struct HeroWorld {
+    vt::World world;
+    vt::PhysicsWorld& physics;
+    vt::GameObject* ninja = nullptr;
+    HeroCtrl* hero = nullptr;
+    vt::Animator* anim = nullptr;
+    vt::Rigidbody* rb = nullptr;
+    SoundManager* sound = nullptr;
+    vt::AudioSource* footsteps = nullptr;
+
+    HeroWorld() : physics(world.addSystem<vt::PhysicsWorld>()) {
+        vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
+        vt::Log::setEcho(false);
+        vt::Log::clearCapture();
+        GameConstants::initialiseStatics();
+        box("Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
+        vt::GameObject& sm = world.createObject("SoundManager");
+        sm.tag = "SoundManager";
+        sound = &sm.addComponent<SoundManager>();
+        footsteps = &sm.addComponent<vt::AudioSource>();
+        sound->ExtraAudioSource = footsteps;
+        ninja = world.instantiate(*world.loadTemplate("templates/hero/Ninja.json"));
+        hero = ninja->getComponent<HeroCtrl>();
+        anim = ninja->getComponent<vt::Animator>();
+        rb = ninja->getComponent<vt::Rigidbody>();
+        frames(1);
+    }
+    vt::GameObject& box(const char* name, Vec3 centre, Vec3 size, int layer = 0) {
+        vt::GameObject& g = world.createObject(name);
+        g.layer = layer;
+        g.transform().setPosition(centre);
+        g.transform().setLocalScale(size);
+        g.addComponent<vt::BoxCollider>();
+        return g;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(kFrame);
+    }
+    // Holds the stick for `seconds`, then lets go.
+    void stick(float horizontal, float vertical, float seconds) {
+        world.input().setAxis("Horizontal", horizontal);
+        world.input().setAxis("Vertical", vertical);
+        frames(static_cast<int>(seconds / kFrame));
+        world.input().setAxis("Horizontal", 0);
+        world.input().setAxis("Vertical", 0);
+    }
+    void press(const char* button) {
+        world.input().setButton(button, true);
+        frames(1);
+        world.input().setButton(button, false);
+    }
+};
+
+TEST(HeroCtrlStart, SetsUpBodyAnimatorAndTheHierarchy) {
+    HeroWorld w;
+    EXPECT_FLOAT_EQ(w.rb->mass, 3);
+    EXPECT_TRUE(w.rb->freezeRotation());
+    EXPECT_TRUE(w.physics.getIgnoreLayerCollision(8, 9));
+    EXPECT_FLOAT_EQ(w.anim->speed, w.hero->animSpeed);
+    EXPECT_FLOAT_EQ(w.anim->GetLayerWeight(1), 1);
+    EXPECT_EQ(w.hero->getTotalHealth(), 100);
+    EXPECT_EQ(w.hero->liftVector, Vec3(0, 2, 0));
+    EXPECT_FLOAT_EQ(w.hero->cacheDist, w.hero->climbCheckDistance);
+    EXPECT_EQ(w.hero->mSoundManager, w.sound);
+    ASSERT_NE(w.hero->rootBone, nullptr);
+    EXPECT_EQ(w.hero->rootBone->gameObject().name, "hips");
+    EXPECT_FALSE(vt::Log::contains("Root Bone not assigned"));
+    // Every transform of the hero, skeleton included, with the hero first.
+    ASSERT_GT(w.hero->bones.size(), 10u);
+    EXPECT_EQ(w.hero->bones.front(), &w.ninja->transform());
+}
+
+TEST(HeroCtrlStart, MakesOtherBodiesPassiveAndOtherCollidersTriggers) {
+    vt::World world;
+    world.addSystem<vt::PhysicsWorld>();
+    vt::Log::setEcho(false);
+    vt::Log::clearCapture();
+    GameConstants::initialiseStatics();
+    vt::GameObject& ninja = world.createObject("Ninja");
+    auto& ownBody = ninja.addComponent<vt::Rigidbody>();
+    auto& ownCapsule = ninja.addComponent<vt::CapsuleCollider>();
+    vt::GameObject& limb = world.createObject("forearm", &ninja.transform());
+    auto& limbBody = limb.addComponent<vt::Rigidbody>();
+    auto& limbShape = limb.addComponent<vt::SphereCollider>();
+    ninja.addComponent<HeroCtrl>();
+    world.frame(kFrame);
+    EXPECT_FALSE(ownBody.isKinematic);
+    EXPECT_FALSE(ownCapsule.isTrigger);
+    EXPECT_TRUE(limbBody.isKinematic);
+    EXPECT_TRUE(limbShape.isTrigger);
+    EXPECT_TRUE(vt::Log::contains(
+        "Root Bone not assigned! -  Please assign your character's root bone to the Root Bone field"));
+}
+
+TEST(HeroCtrlGround, GroundedWhileGroundIsWithinTheRayBelowTheCapsuleCentre) {
+    // The capsule centre sits 0.9 above the feet and the ray is 1.5 long: ground counts up to 0.6 below them.
+    struct Case {
+        float feetAbove;
+        bool grounded;
+    };
+    for (Case c : {Case{0.0f, true}, Case{0.5f, true}, Case{0.7f, false}, Case{2.0f, false}}) {
+        SCOPED_TRACE(c.feetAbove);
+        HeroWorld w;
+        w.rb->isKinematic = true;
+        w.rb->setPosition({0, c.feetAbove, 0});
+        w.frames(2);
+        EXPECT_EQ(w.hero->grounded, c.grounded);
+        EXPECT_EQ(w.anim->GetBool("Grounded"), c.grounded);
+    }
+}
+
+TEST(HeroCtrlInput, FootstepPitchFollowsTheStickAndMutesOutsidePlay) {
+    HeroWorld w;
+    w.frames(3);
+    EXPECT_FLOAT_EQ(w.footsteps->pitch, 0);
+    EXPECT_FALSE(w.footsteps->mute);
+    w.world.input().setAxis("Horizontal", 1);
+    w.world.input().setAxis("Vertical", 1);
+    w.frames(2);
+    EXPECT_NEAR(w.footsteps->pitch, 2 / 1.8f, 1e-5f);
+    GameConstants::currentGameState = GameConstants::GameState::LevelPaused;
+    w.frames(2);
+    EXPECT_TRUE(w.footsteps->mute);
+}
+
+TEST(HeroCtrlMotion, RootMotionMovesTheHeroOnlyOnFootAndArmed) {
+    struct Case {
+        Base state;
+        bool moves;
+    };
+    for (Case c : {Case{Base::Base, true}, Case{Base::Combat, true}, Case{Base::Climb, false},
+                   Case{Base::Swim, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        HeroWorld w;
+        w.hero->baseState = c.state;
+        // Freed from the camera's turn, only root motion can move him across the ground.
+        w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+        w.stick(0, 1, 1);
+        float travelled = w.ninja->transform().position().z;
+        if (c.moves)
+            EXPECT_GT(travelled, 1.0f);
+        else
+            EXPECT_NEAR(travelled, 0.0f, 1e-3f);
+    }
+}
+
+TEST(HeroCtrlMotion, StopsAtAWallInsteadOfRunningIntoIt) {
+    HeroWorld w;
+    w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    w.box("Wall", {0, 1.5f, 3}, {4, 3, 0.4f});
+    w.stick(0, 1, 2);
+    const float z = w.ninja->transform().position().z;
+    EXPECT_LT(z, 3 - 0.2f - 0.3f + 0.01f);
+    EXPECT_GT(z, 2.0f);
+}
+
+TEST(HeroCtrlCamera, CameraButtonSwapsFirstAndThirdPersonOnly) {
+    struct Case {
+        Cam before;
+        Cam after;
+        Base state;
+    };
+    for (Case c :
+         {Case{Cam::FirstPerson, Cam::ThirdPerson, Base::Base},
+          Case{Cam::ThirdPerson, Cam::FirstPerson, Base::Base}, Case{Cam::Orbit, Cam::Orbit, Base::Base},
+          Case{Cam::ThirdPerson, Cam::ThirdPerson, Base::Swim}}) {
+        SCOPED_TRACE(static_cast<int>(c.before) * 10 + static_cast<int>(c.state));
+        HeroWorld w;
+        auto* camera = w.ninja->getComponent<HeroCamera>();
+        camera->useIdleOrbit = false;
+        camera->camState = c.before;
+        w.hero->baseState = c.state;
+        w.press("CamControl");
+        EXPECT_EQ(camera->camState, c.after);
+    }
+}
+
+TEST(HeroCtrlAttacks, UnarmedBlowsOnlyWithoutASelectedWeapon) {
+    struct Case {
+        const char* button;
+        HeroCtrl::WeaponState weapon;
+        const char* flag;
+        bool set;
+        int sound;
+    };
+    for (Case c : {Case{"Punch", HeroCtrl::WeaponState::None, "Attack1", true, 4},
+                   Case{"Kick", HeroCtrl::WeaponState::None, "Attack2", true, 5},
+                   Case{"Punch", HeroCtrl::WeaponState::Sword, "Attack1", false, 0},
+                   Case{"Kick", HeroCtrl::WeaponState::Bow, "Attack2", false, 0}}) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(static_cast<int>(c.weapon)));
+        HeroWorld w;
+        w.hero->weaponState = c.weapon;
+        w.anim->SetBool("Walking", true);
+        w.press(c.button);
+        EXPECT_EQ(w.anim->GetBool(c.flag), c.set);
+        EXPECT_EQ(w.anim->GetBool("Walking"), !c.set);
+        EXPECT_EQ(w.sound->mSoundCurrentID, c.sound);
+    }
+}
+
+TEST(HeroCtrlJump, JumpGivesUpwardSpeedExceptInAVault) {
+    HeroWorld w;
+    w.frames(30);
+    w.press("Jump");
+    EXPECT_TRUE(w.anim->GetBool("Jump"));
+    EXPECT_EQ(w.sound->mSoundCurrentID, 10);
+    EXPECT_GT(w.rb->velocity().y, 3.5f);
+
+    HeroWorld vault;
+    vault.frames(30);
+    vault.anim->Play("Vault");
+    vault.frames(2);
+    vault.press("Jump");
+    EXPECT_EQ(vault.sound->mSoundCurrentID, 10);
+    EXPECT_LT(vault.rb->velocity().y, 0.5f);
+}
+
+TEST(HeroCtrlJump, ClimbButtonWithClimbingOffEndsTheStepBeforeTheJump) {
+    HeroWorld w;
+    w.hero->canClimb = false;
+    w.frames(30);
+    w.world.input().setButton("Climb", true);
+    w.world.input().setButton("Jump", true);
+    w.frames(1);
+    EXPECT_FALSE(w.anim->GetBool("Jump"));
+    EXPECT_LT(w.rb->velocity().y, 0.5f);
+}
+
+TEST(HeroCtrlGround, BalancesOnlyOnLayerNineGround) {
+    for (int layer : {0, 9}) {
+        SCOPED_TRACE(layer);
+        HeroWorld w;
+        w.box("Plank", {0, 0.1f, 0}, {0.3f, 0.2f, 6}, layer);
+        w.rb->setPosition({0, 0.25f, 0});
+        w.frames(20);
+        EXPECT_EQ(w.anim->GetBool("Balancing"), layer == 9);
+    }
+}
+
+TEST(HeroWallProbe, LowAndHighWallsAheadOnlyWhenRunning) {
+    // The hero's capsule radius is 0.3: the low ray reaches 0.45 ahead at knee height 1, the high one 0.48
+    // at 1.4.
+    struct Case {
+        float v;
+        float wallHeight;
+        bool low, high;
+    };
+    for (Case c :
+         {Case{0.49f, 1.2f, false, false}, Case{0.5f, 1.2f, true, false}, Case{1.0f, 3.0f, false, true},
+          Case{1.0f, 0.5f, false, false}, Case{0.3f, 3.0f, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.v) + " " + std::to_string(c.wallHeight));
+        HeroWorld w;
+        w.box("Wall", {0, c.wallHeight / 2, 0.6f}, {3, c.wallHeight, 0.3f});
+        w.frames(1);
+        w.hero->v = c.v;
+        w.hero->WallGround();
+        EXPECT_EQ(w.anim->GetBool("WallLow"), c.low);
+        EXPECT_EQ(w.anim->GetBool("WallHigh"), c.high);
+    }
+}
+
+TEST(HeroWallRun, ChoosesTheWallAndItsVelocity) {
+    struct Case {
+        bool left, right, ahead;
+        float v;
+        bool runL, runR, runUp;
+        Vec3 velocity;
+    };
+    const Case cases[] = {
+        {true, false, false, 0.8f, true, false, false, {0, 3, 0.8f}},
+        {false, true, false, 1.0f, false, true, false, {0, 3, 1}},
+        {true, true, false, 1.0f, true, true, false, {0, 3, 1}},
+        {false, false, true, 1.0f, false, false, true, {0, 0, 0.5f}},
+        {false, false, false, 1.0f, false, false, false, {0, 0, 0}},
+        // Stick pulled back: no run even beside a wall.
+        {true, false, false, 0.1f, false, false, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right) + std::to_string(c.ahead) + " v " +
+                     std::to_string(c.v));
+        HeroWorld w;
+        // In the air, clear of the floor, with the walls 0.4 from the hero's centre at probe height.
+        w.rb->isKinematic = true;
+        w.rb->setPosition({0, 3, 0});
+        if (c.left) w.box("Left", {-0.5f, 4, 0}, {0.2f, 3, 4});
+        if (c.right) w.box("Right", {0.5f, 4, 0}, {0.2f, 3, 4});
+        if (c.ahead) w.box("Ahead", {0, 4, 0.5f}, {3, 3, 0.2f});
+        // Past the blend into the fall, as a wall run does not start during a transition.
+        w.frames(20);
+        w.rb->isKinematic = false;
+        w.rb->setVelocity({});
+        w.hero->v = c.v;
+        w.hero->WallRun();
+        EXPECT_EQ(w.anim->GetBool("WallRunL"), c.runL);
+        EXPECT_EQ(w.anim->GetBool("WallRunR"), c.runR);
+        EXPECT_EQ(w.anim->GetBool("WallRunUp"), c.runUp);
+        Vec3 vel = w.rb->velocity();
+        EXPECT_NEAR(vel.x, c.velocity.x, 1e-4f);
+        EXPECT_NEAR(vel.y, c.velocity.y, 1e-4f);
+        EXPECT_NEAR(vel.z, c.velocity.z, 1e-4f);
+    }
+}
+
+TEST(HeroWallRun, RunLastsAQuarterOfThePauseThenPausesForIt) {
+    HeroWorld w;
+    w.hero->canWallRun = false;
+    w.hero->startRoutine(w.hero->WallRunCoolDown(3.0f));
+    EXPECT_TRUE(w.hero->canWallRun);
+    w.frames(44);
+    EXPECT_TRUE(w.hero->canWallRun);
+    w.frames(2);
+    EXPECT_FALSE(w.hero->canWallRun);
+    w.frames(178);
+    EXPECT_FALSE(w.hero->canWallRun);
+    w.frames(2);
+    EXPECT_TRUE(w.hero->canWallRun);
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+// The game's clips: key poses of bone rotations (degrees) and a hips offset, with a steady root motion, for
+// the gaits every figure shares, the guards' and townsfolk's named clips and the hero's moves.
+#include "Kit.h"
+
+#include <sstream>
+
+namespace kit {
+
+std::string clipJson(const Clip& c) {
+    const auto& bones = skeleton();
+    std::map<std::string, bool> used;
+    for (const auto& p : c.poses)
+        for (const auto& [b, r] : p.rot) used[b] = true;
+    std::ostringstream o;
+    o << "{\"length\": " << num(c.length) << ", \"loop\": " << (c.loop ? "true" : "false")
+      << ", \"interpolation\": \"cubic\",\n \"bones\": {";
+    bool first = true;
+    for (const auto& b : bones) {
+        bool isHips = b.name == "hips";
+        if (!used.count(b.name) && !isHips) continue;
+        o << (first ? "\n  " : ",\n  ") << "\"" << b.name << "\": {";
+        first = false;
+        if (isHips) {
+            o << "\"position\": [";
+            for (size_t i = 0; i < c.poses.size(); ++i)
+                o << (i ? ", " : "") << "[" << num(c.poses[i].t) << ", " << vec(b.offset + c.poses[i].hips)
+                  << "]";
+            o << "]" << (used.count(b.name) ? ", " : "");
+        }
+        if (used.count(b.name)) {
+            o << "\"rotation\": [";
+            for (size_t i = 0; i < c.poses.size(); ++i) {
+                auto it = c.poses[i].rot.find(b.name);
+                o << (i ? ", " : "") << "[" << num(c.poses[i].t) << ", "
+                  << vec(it == c.poses[i].rot.end() ? V3{} : it->second) << "]";
+            }
+            o << "]";
+        }
+        o << "}";
+    }
+    o << "}";
+    if (c.velocity.x != 0 || c.velocity.y != 0 || c.velocity.z != 0 || c.turn != 0) {
+        o << ",\n \"rootMotion\": {\"interpolation\": \"linear\", \"position\": [[0, 0, 0, 0], ["
+          << num(c.length) << ", " << vec(c.velocity * c.length) << "]]";
+        if (c.turn != 0)
+            o << ", \"rotation\": [[0, 0, 0, 0], [" << num(c.length) << ", 0, " << num(c.turn) << ", 0]]";
+        o << "}";
+    }
+    o << "}\n";
+    return o.str();
+}
+
+namespace {
+
+using Rot = std::map<std::string, V3>;
+
+// Rotations of `over` on top of those of `base`, bone by bone.
+Rot merged(Rot base, const Rot& over) {
+    for (const auto& [bone, r] : over) base[bone] = base[bone] + r;
+    return base;
+}
+
+// A gait: legs and arms swing in opposition over one loop; `swing` in degrees, `lean` forward; `base` is a
+// posture held under the swing (a crouch for sneaking, a sideways lean on a wall), `drop` lowers the hips.
+Clip gait(std::string name, float length, float swing, float knee, float lean, float bob, V3 velocity,
+          const Rot& base = {}, V3 drop = {}) {
+    Clip c{std::move(name), length, true, {}, velocity};
+    for (int k = 0; k <= 4; ++k) {
+        float phase = k / 4.0f;
+        float s = std::sin(phase * 6.2831853f);
+        Rot r;
+        r["upperLeg.L"] = {-swing * s, 0, 0};
+        r["upperLeg.R"] = {swing * s, 0, 0};
+        r["lowerLeg.L"] = {knee * std::fmax(0.0f, s), 0, 0};
+        r["lowerLeg.R"] = {knee * std::fmax(0.0f, -s), 0, 0};
+        r["upperArm.L"] = {swing * 0.8f * s, 0, -4};
+        r["upperArm.R"] = {-swing * 0.8f * s, 0, 4};
+        r["lowerArm.L"] = {-swing * 0.5f, 0, 0};
+        r["lowerArm.R"] = {-swing * 0.5f, 0, 0};
+        r["spine"] = {lean, 0, 0};
+        r["chest"] = {0, 4 * s, 0};
+        c.poses.push_back({phase * length, merged(base, r),
+                           drop + V3{0, -bob * std::fabs(std::cos(phase * 6.2831853f)), 0}});
+    }
+    return c;
+}
+
+// A still pose held (looping) or reached and held (one-shot), with a little breathing when it loops.
+Clip pose(std::string name, float length, bool loop, const Rot& at, V3 hips = {}, const Rot& from = {}) {
+    Clip c{std::move(name), length, loop, {}, {}};
+    if (loop) {
+        Rot breathe = at;
+        breathe["chest"] = breathe["chest"] + V3{2, 0, 0};
+        c.poses = {{0, at, hips}, {length / 2, breathe, hips + V3{0, 0.01f, 0}}, {length, at, hips}};
+    } else {
+        c.poses = {{0, from, {}}, {length * 0.35f, at, hips}, {length, at, hips}};
+    }
+    return c;
+}
+
+// A strike: wind up, hit at 40 %, recover to the start.
+Clip strike(std::string name, float length, const Rot& windUp, const Rot& hit) {
+    Clip c{std::move(name), length, false, {}, {}};
+    c.poses = {{0, {}, {}}, {length * 0.2f, windUp, {}}, {length * 0.4f, hit, {}}, {length, {}, {}}};
+    return c;
+}
+
+// The hero's moves beyond the shared ones: faster and quieter gaits, the sword combos, the bow shot, the
+// throw, vaults and wall runs, getting up after a ragdoll fall and the revival.
+void heroMoves(std::vector<Clip>& out, const Rot& rest, const Rot& guard, const Rot& crouch) {
+    out.push_back(gait("sprint", 0.5f, 55, 100, 22, 0.07f, {0, 0, 6.0f}));
+    Rot low;
+    low["upperLeg.L"] = low["upperLeg.R"] = {-40, 0, 0};
+    low["lowerLeg.L"] = low["lowerLeg.R"] = {70, 0, 0};
+    low["spine"] = {20, 0, 0};
+    low["upperArm.L"] = {-35, 0, -10};
+    low["upperArm.R"] = {-35, 0, 10};
+    low["lowerArm.L"] = low["lowerArm.R"] = {-50, 0, 0};
+    out.push_back(gait("sneak", 1.2f, 16, 20, 0, 0.02f, {0, 0, 1.0f}, low, {0, -0.22f, 0}));
+    out.push_back(pose("sneakIdle", 2, true, low, {0, -0.22f, 0}));
+
+    // Sword combos: the left-hand combo slashes from high right, from low left and ends with a thrust; the
+    // right-hand combo cuts across, rises and finishes with a spinning cut. Each step carries the hero on.
+    struct Cut {
+        const char* name;
+        V3 windArm, hitArm, windChest, hitChest;
+        float lunge;
+    };
+    const Cut cuts[] = {{"slash1", {-150, 0, -30}, {-50, 0, 30}, {0, 35, 0}, {15, -30, 0}, 0.5f},
+                        {"slash2", {-40, 0, 50}, {-140, 0, -20}, {0, -35, 0}, {-10, 30, 0}, 0.5f},
+                        {"slash2b", {-60, 0, 10}, {-90, 0, 0}, {0, 25, 0}, {10, -10, 0}, 1.2f},
+                        {"slash3", {-90, 60, 0}, {-90, -60, 0}, {0, 45, 0}, {0, -45, 0}, 0.4f},
+                        {"slash4", {-20, 0, 20}, {-170, 0, 10}, {15, 10, 0}, {-15, -10, 0}, 0.4f},
+                        {"slash5", {-90, 80, 0}, {-90, -70, 0}, {0, 80, 0}, {0, -90, 0}, 0.8f}};
+    for (const auto& c : cuts) {
+        Rot wind = guard, hit = guard;
+        wind["upperArm.R"] = c.windArm;
+        wind["lowerArm.R"] = {-30, 0, 0};
+        wind["chest"] = c.windChest;
+        hit["upperArm.R"] = c.hitArm;
+        hit["lowerArm.R"] = {-5, 0, 0};
+        hit["chest"] = c.hitChest;
+        hit["upperLeg.L"] = {-30, 0, 0};
+        hit["lowerLeg.L"] = {30, 0, 0};
+        Clip clip = strike(c.name, 0.7f, wind, hit);
+        clip.velocity = {0, 0, c.lunge / 0.7f};
+        out.push_back(clip);
+    }
+
+    // The bow shot: the left arm holds the bow out, the right draws to the cheek and looses after a second.
+    Rot aim = rest;
+    aim["upperArm.L"] = {-90, -10, 0};
+    aim["lowerArm.L"] = {0, 0, 0};
+    aim["upperArm.R"] = {-90, 40, 0};
+    aim["lowerArm.R"] = {-140, 0, 0};
+    aim["chest"] = {0, -20, 0};
+    Rot loose = aim;
+    loose["upperArm.R"] = {-80, 60, 0};
+    loose["lowerArm.R"] = {-60, 0, 0};
+    out.push_back(Clip{"shoot",
+                       1.4f,
+                       false,
+                       {{0, rest, {}}, {0.3f, aim, {}}, {1.0f, aim, {}}, {1.1f, loose, {}}, {1.4f, aim, {}}},
+                       {}});
+    Rot throwBack = rest, throwOut = rest;
+    throwBack["upperArm.R"] = {-160, 0, 20};
+    throwBack["lowerArm.R"] = {-90, 0, 0};
+    throwBack["chest"] = {-5, 30, 0};
+    throwOut["upperArm.R"] = {-80, 0, -10};
+    throwOut["lowerArm.R"] = {0, 0, 0};
+    throwOut["chest"] = {15, -25, 0};
+    out.push_back(strike("throw", 0.6f, throwBack, throwOut));
+
+    // Over a low wall with both hands on it, and along or up a wall at a run.
+    Rot vaultTuck = crouch;
+    vaultTuck["upperArm.L"] = vaultTuck["upperArm.R"] = {-80, 0, 0};
+    vaultTuck["upperLeg.L"] = {-80, 0, -30};
+    vaultTuck["upperLeg.R"] = {-80, 0, -30};
+    out.push_back(Clip{"vault",
+                       0.8f,
+                       false,
+                       {{0, {}, {}}, {0.3f, vaultTuck, {0, 0.35f, 0}}, {0.8f, rest, {}}},
+                       {0, 0, 3.0f}});
+    for (float side : {-1.0f, 1.0f}) {
+        Rot lean;
+        lean["spine"] = {5, 0, side * 25};
+        lean["upperArm.L"] = {0, 0, side < 0 ? -60.0f : -20.0f};
+        lean["upperArm.R"] = {0, 0, side > 0 ? 60.0f : 20.0f};
+        out.push_back(gait(side < 0 ? "wallRunL" : "wallRunR", 0.6f, 45, 80, 8, 0.04f, {0, 0, 4.5f}, lean));
+    }
+    Rot upWall;
+    upWall["spine"] = {-10, 0, 0};
+    upWall["upperArm.L"] = upWall["upperArm.R"] = {-150, 0, 0};
+    out.push_back(gait("wallRunUp", 0.5f, 60, 110, -5, 0.02f, {0, 3.0f, 0.5f}, upWall));
+
+    // Getting up: from the back after a fall on it, from the front after landing face down, and the revival
+    // from a death pose.
+    Rot onBack, onFront, kneel;
+    onBack["hips"] = {-85, 0, 0};
+    onBack["upperArm.L"] = {-20, 0, -60};
+    onBack["upperArm.R"] = {-20, 0, 60};
+    onFront["hips"] = {85, 0, 0};
+    onFront["upperArm.L"] = onFront["upperArm.R"] = {-150, 0, 0};
+    kneel["upperLeg.L"] = {-90, 0, 0};
+    kneel["lowerLeg.L"] = {90, 0, 0};
+    kneel["upperLeg.R"] = {-10, 0, 0};
+    kneel["lowerLeg.R"] = {100, 0, 0};
+    out.push_back(Clip{"standUpBack",
+                       1.4f,
+                       false,
+                       {{0, onBack, {0, -0.8f, -0.3f}}, {0.7f, kneel, {0, -0.45f, 0}}, {1.4f, rest, {}}},
+                       {}});
+    out.push_back(Clip{"standUpFront",
+                       1.4f,
+                       false,
+                       {{0, onFront, {0, -0.8f, 0.3f}}, {0.7f, crouch, {0, -0.4f, 0}}, {1.4f, rest, {}}},
+                       {}});
+    Rot lying = onBack;
+    lying["upperLeg.L"] = {-10, 0, 5};
+    lying["upperLeg.R"] = {-5, 0, -8};
+    out.push_back(Clip{"revive",
+                       2.0f,
+                       false,
+                       {{0, lying, {0, -0.8f, -0.3f}},
+                        {0.6f, lying, {0, -0.8f, -0.3f}},
+                        {1.3f, kneel, {0, -0.45f, 0}},
+                        {2.0f, rest, {}}},
+                       {}});
+
+    // Climbing: reaching up to a ledge, and the pull onto the top.
+    Rot reach = rest;
+    reach["upperArm.L"] = {-170, 0, 10};
+    reach["upperArm.R"] = {-170, 0, -10};
+    reach["upperLeg.L"] = {-40, 0, 0};
+    reach["lowerLeg.L"] = {60, 0, 0};
+    out.push_back(Clip{"climbUp",
+                       0.8f,
+                       false,
+                       {{0, crouch, {0, -0.2f, 0}}, {0.4f, reach, {0, 0.2f, 0}}, {0.8f, reach, {}}},
+                       {}});
+    Rot hangArms;
+    hangArms["upperArm.L"] = {-175, 0, 10};
+    hangArms["upperArm.R"] = {-175, 0, -10};
+    Rot pressUp = crouch;
+    pressUp["upperArm.L"] = pressUp["upperArm.R"] = {-20, 0, 0};
+    out.push_back(Clip{"pullUp",
+                       1.2f,
+                       false,
+                       {{0, hangArms, {}}, {0.5f, pressUp, {0, 0.4f, 0.2f}}, {1.2f, rest, {}}},
+                       {0, 0, 0.5f}});
+}
+
+} // namespace
+
+std::vector<Clip> clips() {
+    std::vector<Clip> out;
+    Rot rest;
+    // About the forward axis a negative angle lifts the left arm outward, a positive one the right.
+    rest["upperArm.L"] = {0, 0, -6};
+    rest["upperArm.R"] = {0, 0, 6};
+    out.push_back(pose("idle", 2, true, rest));
+    out.push_back(gait("walking", 1.0f, 24, 30, 3, 0.03f, {0, 0, 1.4f}));
+    out.push_back(gait("run", 0.66f, 42, 70, 12, 0.06f, {0, 0, 4.0f}));
+    out.push_back(gait("walkBack", 1.1f, -18, 25, -2, 0.02f, {0, 0, -1.0f}));
+    out.push_back(gait("strafeLeft", 1.0f, 10, 20, 2, 0.02f, {-1.2f, 0, 0}));
+    out.push_back(gait("strafeRight", 1.0f, 10, 20, 2, 0.02f, {1.2f, 0, 0}));
+    Clip turnL = pose("turnLeft", 0.8f, true, rest);
+    turnL.turn = -90;
+    out.push_back(turnL);
+    Clip turnR = pose("turnRight", 0.8f, true, rest);
+    turnR.turn = 90;
+    out.push_back(turnR);
+
+    Rot talk = rest;
+    talk["upperArm.R"] = {-40, 0, -10};
+    talk["lowerArm.R"] = {-50, 0, 0};
+    Clip talking{"talking", 2, true, {{0, rest, {}}, {0.7f, talk, {}}, {1.3f, rest, {}}, {2, rest, {}}}, {}};
+    out.push_back(talking);
+
+    Rot sit;
+    sit["upperLeg.L"] = sit["upperLeg.R"] = {-90, 0, 0};
+    sit["lowerLeg.L"] = sit["lowerLeg.R"] = {90, 0, 0};
+    out.push_back(pose("sitting01", 2, true, sit, {0, -0.45f, 0}));
+    Rot sitCross = sit;
+    sitCross["upperLeg.L"] = {-90, 0, 30};
+    sitCross["upperLeg.R"] = {-90, 0, -30};
+    sitCross["lowerLeg.L"] = {120, 0, 0};
+    sitCross["lowerLeg.R"] = {120, 0, 0};
+    out.push_back(pose("sitting02", 2, true, sitCross, {0, -0.6f, 0}));
+
+    Rot guard;
+    guard["upperArm.L"] = {-70, 0, 20};
+    guard["upperArm.R"] = {-70, 0, -20};
+    guard["lowerArm.L"] = guard["lowerArm.R"] = {-80, 0, 0};
+    out.push_back(pose("defend", 0.6f, false, guard, {0, -0.05f, 0}));
+
+    auto punch = [&](const char* name, const char* arm, float side) {
+        Rot wind = guard, hit = guard;
+        wind[std::string("upperArm.") + arm] = {-40, 0, 30 * side};
+        wind["chest"] = {0, 20 * side, 0};
+        hit[std::string("upperArm.") + arm] = {-90, 0, 0};
+        hit[std::string("lowerArm.") + arm] = {0, 0, 0};
+        hit["chest"] = {0, -25 * side, 0};
+        out.push_back(strike(name, 0.6f, wind, hit));
+    };
+    punch("punch01", "R", -1);
+    punch("punch02", "L", 1);
+    auto kick = [&](const char* name, const char* leg) {
+        Rot wind = guard, hit = guard;
+        wind[std::string("upperLeg.") + leg] = {-50, 0, 0};
+        wind[std::string("lowerLeg.") + leg] = {90, 0, 0};
+        hit[std::string("upperLeg.") + leg] = {-85, 0, 0};
+        hit[std::string("lowerLeg.") + leg] = {5, 0, 0};
+        hit["spine"] = {-15, 0, 0};
+        out.push_back(strike(name, 0.8f, wind, hit));
+    };
+    kick("kicking01", "R");
+    kick("kicking02", "L");
+    auto slash = [&](const char* name, float side) {
+        Rot wind, hit;
+        wind["upperArm.R"] = {-160, 0, -20 * side};
+        wind["lowerArm.R"] = {-30, 0, 0};
+        wind["chest"] = {0, 30 * side, 0};
+        hit["upperArm.R"] = {-60, 0, 40 * side};
+        hit["lowerArm.R"] = {-10, 0, 0};
+        hit["chest"] = {10, -30 * side, 0};
+        out.push_back(strike(name, 0.8f, wind, hit));
+    };
+    slash("sword01", 1);
+    slash("sword02", -1);
+    auto hit = [&](const char* name, float side) {
+        Rot back;
+        back["spine"] = {-20, 15 * side, 0};
+        back["neck"] = {-20, 0, 0};
+        back["upperArm.L"] = {-30, 0, -30};
+        back["upperArm.R"] = {-30, 0, 30};
+        Clip c{name, 0.5f, false, {{0, {}, {}}, {0.15f, back, {0, -0.03f, 0}}, {0.5f, {}, {}}}, {}};
+        out.push_back(c);
+    };
+    hit("gothit01", 1);
+    hit("gothit02", -1);
+    // Deaths fall backward, forward, to either side, or crumple to the knees; all end lying still.
+    const struct {
+        V3 hipsTurn;
+        V3 drop;
+    } deaths[] = {{{-85, 0, 0}, {0, -0.8f, -0.3f}},
+                  {{85, 0, 0}, {0, -0.8f, 0.3f}},
+                  {{0, 0, 85}, {0.3f, -0.8f, 0}},
+                  {{0, 0, -85}, {-0.3f, -0.8f, 0}},
+                  {{60, 0, 10}, {0, -0.75f, 0.2f}}};
+    for (int i = 0; i < 5; ++i) {
+        Rot down;
+        down["hips"] = deaths[i].hipsTurn;
+        down["upperLeg.L"] = {-10, 0, 5};
+        down["upperLeg.R"] = {-5, 0, -8};
+        down["upperArm.L"] = {-20, 0, -60};
+        down["upperArm.R"] = {-10, 0, 70};
+        Rot knees;
+        knees["upperLeg.L"] = knees["upperLeg.R"] = {-30, 0, 0};
+        knees["lowerLeg.L"] = knees["lowerLeg.R"] = {60, 0, 0};
+        Clip c{"death0" + std::to_string(i + 1),
+               1.2f,
+               false,
+               {{0, {}, {}},
+                {0.35f, knees, {0, -0.25f, 0}},
+                {0.9f, down, deaths[i].drop},
+                {1.2f, down, deaths[i].drop}},
+               {}};
+        out.push_back(c);
+    }
+    Rot fear;
+    fear["upperArm.L"] = {-150, 0, 10};
+    fear["upperArm.R"] = {-150, 0, -10};
+    fear["lowerArm.L"] = fear["lowerArm.R"] = {-100, 0, 0};
+    fear["spine"] = {20, 0, 0};
+    fear["upperLeg.L"] = fear["upperLeg.R"] = {-20, 0, 0};
+    fear["lowerLeg.L"] = fear["lowerLeg.R"] = {35, 0, 0};
+    out.push_back(pose("terrified", 1, true, fear, {0, -0.12f, 0}));
+    Rot pray;
+    pray["upperLeg.L"] = {0, 0, 0};
+    pray["upperLeg.R"] = {-90, 0, 0};
+    pray["lowerLeg.L"] = {90, 0, 0};
+    pray["lowerLeg.R"] = {90, 0, 0};
+    pray["upperArm.L"] = {-60, 0, 25};
+    pray["upperArm.R"] = {-60, 0, -25};
+    pray["lowerArm.L"] = pray["lowerArm.R"] = {-70, 0, 0};
+    pray["spine"] = {15, 0, 0};
+    pray["neck"] = {25, 0, 0};
+    out.push_back(pose("dua", 2, true, pray, {0, -0.45f, 0}));
+    Rot cheer;
+    cheer["upperArm.L"] = {0, 0, -150};
+    cheer["upperArm.R"] = {0, 0, 150};
+    Clip victory{"Victory", 1, true, {{0, rest, {}}, {0.5f, cheer, {0, 0.1f, 0}}, {1, rest, {}}}, {}};
+    out.push_back(victory);
+    Rot clapOpen, clapShut;
+    clapOpen["upperArm.L"] = {-60, -30, 0};
+    clapOpen["upperArm.R"] = {-60, 30, 0};
+    clapShut["upperArm.L"] = {-60, 25, 0};
+    clapShut["upperArm.R"] = {-60, -25, 0};
+    clapOpen["lowerArm.L"] = clapOpen["lowerArm.R"] = clapShut["lowerArm.L"] =
+        clapShut["lowerArm.R"] = {-40, 0, 0};
+    Clip clapping{
+        "Clapping", 0.5f, true, {{0, clapOpen, {}}, {0.25f, clapShut, {}}, {0.5f, clapOpen, {}}}, {}};
+    out.push_back(clapping);
+
+    // The hero's moves beyond the walk.
+    Rot crouch;
+    crouch["upperLeg.L"] = crouch["upperLeg.R"] = {-50, 0, 0};
+    crouch["lowerLeg.L"] = crouch["lowerLeg.R"] = {95, 0, 0};
+    crouch["spine"] = {25, 0, 0};
+    Rot tuck = crouch;
+    tuck["upperArm.L"] = {-40, 0, 30};
+    tuck["upperArm.R"] = {-40, 0, -30};
+    Clip jump{"jump",
+              0.8f,
+              false,
+              {{0, {}, {}}, {0.15f, crouch, {0, -0.25f, 0}}, {0.4f, tuck, {0, 0.1f, 0}}, {0.8f, tuck, {}}},
+              {0, 0, 1.0f}};
+    out.push_back(jump);
+    out.push_back(pose("fall", 1, true, tuck));
+    Clip land{"land", 0.5f, false, {{0, tuck, {}}, {0.15f, crouch, {0, -0.3f, 0}}, {0.5f, rest, {}}}, {}};
+    out.push_back(land);
+    Clip standUp{"standUp",
+                 1.2f,
+                 false,
+                 {{0, fear, {0, -0.8f, 0}}, {0.6f, crouch, {0, -0.35f, 0}}, {1.2f, rest, {}}},
+                 {}};
+    out.push_back(standUp);
+    Rot hang;
+    hang["upperArm.L"] = {-175, 0, 10};
+    hang["upperArm.R"] = {-175, 0, -10};
+    out.push_back(pose("hang", 1.5f, true, hang));
+    Rot swim;
+    swim["spine"] = {60, 0, 0};
+    swim["upperArm.L"] = {-150, 0, 40};
+    swim["upperArm.R"] = {-150, 0, -40};
+    out.push_back(pose("swim", 1.2f, true, swim, {0, 0, 0}));
+    heroMoves(out, rest, guard, crouch);
+    return out;
+}
+
+} // namespace kit
