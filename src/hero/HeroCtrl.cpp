@@ -99,6 +99,13 @@ VT_COMPONENT(HeroCtrl) {
     t.method("NextWeapon", &H::NextWeapon);
     t.method("WallGround", &H::WallGround);
     t.method("WallRun", &H::WallRun);
+    t.method("GotHit", &H::GotHit);
+    t.method("Died", &H::Died);
+    t.method("ResetPlayerAllStates", &H::ResetPlayerAllStates);
+    t.method("showShieldOnPlayer", &H::showShieldOnPlayer);
+    t.routine("DeActiveActions", &H::DeActiveActions);
+    t.routine("offAliveStatus", &H::offAliveStatus);
+    t.routine("showShieldEffectOnPlayer", &H::showShieldEffectOnPlayer);
     t.routine("JustHolster", &H::JustHolster);
     t.routine("showSurrikenThrow", &H::showSurrikenThrow);
     t.routine("WallRunCoolDown", static_cast<vt::Routine (H::*)()>(&H::WallRunCoolDown));

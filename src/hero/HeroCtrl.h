@@ -169,6 +169,20 @@ public:
     // Releases a throwing star from the hand once the throw has swung through.
     vt::Routine showSurrikenThrow();
 
+    // ---- Health, shield and level volumes (HeroHealth.cpp)
+    // A guard's blow of `hittingAmount` (already halved by the weapon code); nothing while dead or shielded.
+    void GotHit(int hittingAmount);
+    void Died();
+    // Revival: back at the start position, alive, with "isRealive" for three seconds.
+    void ResetPlayerAllStates();
+    // The priest's blessing: no damage for the next 122 seconds, the indicator for the last 120.
+    void showShieldOnPlayer();
+    vt::Routine DeActiveActions();
+    vt::Routine offAliveStatus();
+    vt::Routine showShieldEffectOnPlayer();
+    void onTriggerEnter(vt::Collider& other) override;
+    void onTriggerExit(vt::Collider& other) override;
+
     // ---- Walls (HeroWallRun.cpp)
     // Low and high wall in front of a running hero, for the vault and the stop at a wall.
     void WallGround();

@@ -21,4 +21,6 @@ public:
     virtual void ShowBuySurrikenArrowConfirmationDialog(bool isSurriken) = 0;
     // Whether the throw button can be pressed and no ammunition offer is already open.
     virtual bool canOfferSurrikens() const = 0;
+    // The hero stands in (true) or has left (false) a climbable zone: the HUD shows its climb button.
+    virtual void setClimbBtnVisible(bool visible) = 0;
 };

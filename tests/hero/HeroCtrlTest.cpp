@@ -1,7 +1,7 @@
 // The hero controller in a headless world with real physics and the hero's own template and controllers:
 // start-up, the ground ray, input and footsteps, root motion by state, the camera button, unarmed attacks and
 // the wall probes on the ground and in the air.
-#include "hero/HeroCtrl.h"
+#include "HeroTestSupport.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -15,66 +15,8 @@
 
 namespace {
 
-using vt::Vec3;
 using Base = HeroCtrl::BaseState;
 using Cam = HeroCamera::CameraState;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A floor, a sound manager with its footsteps channel, and the hero from its template at the origin facing
-// +z. Walls and beams are added per test.
-struct HeroWorld {
-    vt::World world;
-    vt::PhysicsWorld& physics;
-    vt::GameObject* ninja = nullptr;
-    HeroCtrl* hero = nullptr;
-    vt::Animator* anim = nullptr;
-    vt::Rigidbody* rb = nullptr;
-    SoundManager* sound = nullptr;
-    vt::AudioSource* footsteps = nullptr;
-
-    HeroWorld() : physics(world.addSystem<vt::PhysicsWorld>()) {
-        vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
-        vt::Log::setEcho(false);
-        vt::Log::clearCapture();
-        GameConstants::initialiseStatics();
-        box("Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
-        vt::GameObject& sm = world.createObject("SoundManager");
-        sm.tag = "SoundManager";
-        sound = &sm.addComponent<SoundManager>();
-        footsteps = &sm.addComponent<vt::AudioSource>();
-        sound->ExtraAudioSource = footsteps;
-        ninja = world.instantiate(*world.loadTemplate("templates/hero/Ninja.json"));
-        hero = ninja->getComponent<HeroCtrl>();
-        anim = ninja->getComponent<vt::Animator>();
-        rb = ninja->getComponent<vt::Rigidbody>();
-        frames(1);
-    }
-    vt::GameObject& box(const char* name, Vec3 centre, Vec3 size, int layer = 0) {
-        vt::GameObject& g = world.createObject(name);
-        g.layer = layer;
-        g.transform().setPosition(centre);
-        g.transform().setLocalScale(size);
-        g.addComponent<vt::BoxCollider>();
-        return g;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame(kFrame);
-    }
-    // Holds the stick for `seconds`, then lets go.
-    void stick(float horizontal, float vertical, float seconds) {
-        world.input().setAxis("Horizontal", horizontal);
-        world.input().setAxis("Vertical", vertical);
-        frames(static_cast<int>(seconds / kFrame));
-        world.input().setAxis("Horizontal", 0);
-        world.input().setAxis("Vertical", 0);
-    }
-    void press(const char* button) {
-        world.input().setButton(button, true);
-        frames(1);
-        world.input().setButton(button, false);
-    }
-};
 
 TEST(HeroCtrlStart, SetsUpBodyAnimatorAndTheHierarchy) {
     HeroWorld w;

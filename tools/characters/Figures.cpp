@@ -175,7 +175,7 @@ void limbs(Mesh& m, const Look& b) {
     }
 }
 
-void arms(Mesh& m, const Look& b) {
+void armament(Mesh& m, const Look& b) {
     if (b.sword) {
         // Held low and forward in the right fist, as the sword slashes expect.
         Frame grip = atBone("hand.R", {0, -0.06f, 0.0f}).pitched(115);
@@ -327,7 +327,7 @@ Mesh figure(const Look& look) {
     torso(m, look);
     head(m, look);
     limbs(m, look);
-    arms(m, look);
+    armament(m, look);
     if (look.robe > 0) {
         const float s = look.bulk;
         m.paint = look.bottom;
