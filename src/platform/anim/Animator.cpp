@@ -16,6 +16,27 @@ VT_COMPONENT(Animator) {
     t.field("speed", &Animator::speed);
     t.field("cullingMode", &Animator::cullingMode);
     t.field("mesh", &Animator::mesh);
+    // Parameters read by name, so that scenario scripts can check "Ninja/Animator.Jump".
+    t.lookup([](Animator& a, std::string_view name, DataOut out) {
+        if (!a.controller) return false;
+        for (const auto& p : a.controller->parameters()) {
+            if (p.name != name) continue;
+            switch (p.type) {
+            case ParameterType::Float:
+                out.setNumber(a.GetFloat(name));
+                break;
+            case ParameterType::Int:
+                out.setInteger(a.GetInteger(name));
+                break;
+            case ParameterType::Bool:
+            case ParameterType::Trigger:
+                out.setBool(a.GetBool(name));
+                break;
+            }
+            return true;
+        }
+        return false;
+    });
 }
 
 // ---- State info

@@ -72,6 +72,8 @@ struct Target {
     const TypeInfo::Field* field = nullptr;
     GameObject* object = nullptr;
     std::string objectField;
+    const std::function<bool(Component&, std::string_view, DataOut)>* lookup = nullptr;
+    std::string lookupName;
     std::string rest;
 };
 
@@ -131,6 +133,12 @@ bool locate(World& world, std::string_view path, Target& t, std::string& error) 
     std::string name = fieldName(tail);
     t.component = c;
     t.field = info ? info->findField(name) : nullptr;
+    if (!t.field && info && info->lookup) {
+        t.lookupName = name;
+        t.lookup = &info->lookup;
+        t.rest = std::string(tail);
+        return true;
+    }
     if (!t.field) {
         error = std::string(typeName) + " has no field \"" + name + "\"";
         return false;
@@ -182,7 +190,12 @@ bool readFieldPath(World& world, std::string_view path, OwnedData& out, std::str
         t.staticField->write(whole.out(), ctx);
     else if (t.field)
         t.field->write(*t.component, whole.out(), ctx);
-    else if (!objectField(*t.object, t.objectField, whole.out(), ctx)) {
+    else if (t.lookup) {
+        if (!(*t.lookup)(*t.component, t.lookupName, whole.out())) {
+            error = std::string(t.component->typeName()) + " has no field or value \"" + t.lookupName + "\"";
+            return false;
+        }
+    } else if (!objectField(*t.object, t.objectField, whole.out(), ctx)) {
         error = "objects have no field \"" + t.objectField + "\"";
         return false;
     }
@@ -200,6 +213,10 @@ bool writeFieldPath(World& world, std::string_view path, const Data& value, std:
         return false;
     }
     PlainReadContext ctx;
+    if (t.lookup) {
+        error = "\"" + t.lookupName + "\" can be read but not set";
+        return false;
+    }
     try {
         if (t.staticField)
             t.staticField->read(value, ctx);

@@ -241,6 +241,9 @@ struct TypeInfo {
     std::vector<Field> fields;
     std::map<std::string, std::function<void(Component&, const MethodArg&)>, std::less<>> methods;
     std::map<std::string, std::function<Routine(Component&)>, std::less<>> routines;
+    // Values a type offers to readers by name besides its fields (an animator's parameters); false when it
+    // has none of that name.
+    std::function<bool(Component&, std::string_view, DataOut)> lookup;
 
     // Own fields first, then those of the registered base types.
     const Field* findField(std::string_view n) const;
@@ -320,6 +323,12 @@ public:
                 return;
             }
             (static_cast<T&>(c).*fn)(v);
+        };
+        return *this;
+    }
+    template <class F> TypeBuilder& lookup(F fn) {
+        info_.lookup = [fn](Component& c, std::string_view name, DataOut out) {
+            return fn(static_cast<T&>(c), name, out);
         };
         return *this;
     }
