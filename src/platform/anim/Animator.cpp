@@ -215,26 +215,23 @@ bool Animator::IsInTransition(int layer) {
     return validLayer(layer) && layers_[layer].inTransition;
 }
 
-void Animator::Play(std::string_view state, int layer, float normalizedTime) {
-    if (!validLayer(layer)) return;
+int Animator::stateIndex(std::string_view state, int layer) {
+    if (!validLayer(layer)) return -1;
     int s = active_->layers()[layer].findState(state);
-    if (s < 0) {
+    if (s < 0)
         Log::write("Animator on " + gameObject().name + ": no state '" + std::string(state) + "' in layer " +
                    std::to_string(layer));
-        return;
-    }
-    startTransition(layers_[layer], s, 0, normalizedTime);
+    return s;
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    int s = stateIndex(state, layer);
+    if (s >= 0) startTransition(layers_[layer], s, 0, normalizedTime);
 }
 
 void Animator::CrossFade(std::string_view state, float seconds, int layer) {
-    if (!validLayer(layer)) return;
-    int s = active_->layers()[layer].findState(state);
-    if (s < 0) {
-        Log::write("Animator on " + gameObject().name + ": no state '" + std::string(state) + "' in layer " +
-                   std::to_string(layer));
-        return;
-    }
-    startTransition(layers_[layer], s, seconds, 0);
+    int s = stateIndex(state, layer);
+    if (s >= 0) startTransition(layers_[layer], s, seconds, 0);
 }
 
 int Animator::layerCount() {

@@ -172,6 +172,8 @@ private:
                   float layerWeight);
     AnimatorStateInfo info(int layer, const StateTime& st) const;
     bool validLayer(int layer);
+    // The state's index in the layer, logging when there is none (-1).
+    int stateIndex(std::string_view state, int layer);
     // The object's other components, for the root-motion and IK passes.
     std::vector<Component*> passTargets() const;
 
