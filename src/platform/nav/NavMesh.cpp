@@ -7,6 +7,7 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourDebugDraw.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,14 @@ std::unique_ptr<NavMesh> NavMesh::load(const std::string& path, uint64_t expecte
     if (!f.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged("short header");
     if (std::memcmp(h.magic, "VTNV", 4) != 0 || h.version != 1) return damaged("not a bake file");
     if (h.sourceHash != expectedHash) return nullptr;
+    // The parameters size Detour's own allocations, so they are checked before Detour sees them.
+    const dtNavMeshParams& p = h.params;
+    constexpr int kMaxCount = 1 << 20;
+    bool sane = p.maxTiles > 0 && p.maxTiles <= kMaxCount && p.maxPolys > 0 && p.maxPolys <= kMaxCount &&
+                std::isfinite(p.tileWidth) && std::isfinite(p.tileHeight) && p.tileWidth > 0 &&
+                p.tileHeight > 0 && std::isfinite(p.orig[0]) && std::isfinite(p.orig[1]) &&
+                std::isfinite(p.orig[2]);
+    if (!sane) return damaged("mesh parameters");
     if (h.tileCount > static_cast<uint32_t>(h.params.maxTiles)) return damaged("tile count");
 
     auto data = std::make_unique<NavMeshData>();
