@@ -96,6 +96,7 @@ VT_COMPONENT(HeroCtrl) {
     t.field("delayGotHit", &H::delayGotHit);
     t.field("shieldParticle", &H::shieldParticle);
     t.field("shieldIndicator", &H::shieldIndicator);
+    t.method("SetWeaponStatus", &H::SetWeaponStatus);
     t.method("NextWeapon", &H::NextWeapon);
     t.method("WallGround", &H::WallGround);
     t.method("WallRun", &H::WallRun);
@@ -108,6 +109,7 @@ VT_COMPONENT(HeroCtrl) {
     t.routine("showShieldEffectOnPlayer", &H::showShieldEffectOnPlayer);
     t.routine("JustHolster", &H::JustHolster);
     t.routine("showSurrikenThrow", &H::showSurrikenThrow);
+    t.routine("HideArrow", &H::HideArrow);
     t.routine("WallRunCoolDown", static_cast<vt::Routine (H::*)()>(&H::WallRunCoolDown));
 }
 
@@ -141,6 +143,7 @@ void HeroCtrl::start() {
     touchPad_ = mHUD ? mHUD->touchPad() : world().findObjectOfType<vt::TouchPad>();
     if (weapons.sword_Hand)
         if (auto* blade = weapons.sword_Hand->getComponent<vt::BoxCollider>()) blade->setEnabled(false);
+    SetWeaponStatus();
 }
 
 void HeroCtrl::collectBones(vt::Transform& t) {
@@ -193,11 +196,13 @@ void HeroCtrl::fixedUpdate() {
     case BaseState::Base:
         _Base();
         break;
-    // Climbing, swimming, armed combat and the ragdoll bring their own steps; flying never happens.
+    case BaseState::Combat:
+        _Combat();
+        break;
+    // Climbing, swimming and the ragdoll bring their own steps; flying never happens.
     case BaseState::Climb:
     case BaseState::Swim:
     case BaseState::Fly:
-    case BaseState::Combat:
     case BaseState::PhysX:
         break;
     }

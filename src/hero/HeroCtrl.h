@@ -1,6 +1,6 @@
 // The hero's controller on the "Ninja" object: input once per physics step, the ground test, the base-state
-// machine and root motion. Member functions are split by concern over HeroCtrl.cpp, HeroLocomotion.cpp and
-// HeroWallRun.cpp.
+// machine and root motion. Member functions are split by concern over HeroCtrl.cpp, HeroLocomotion.cpp,
+// HeroCombat.cpp, HeroHealth.cpp and HeroWallRun.cpp.
 #pragma once
 
 #include "camera/HeroCamera.h"
@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -162,12 +163,27 @@ public:
     // ---- On foot (HeroLocomotion.cpp)
     // The ground step of the `Base` state.
     void _Base();
-    // Selects the next weapon whose holster the hero carries, after the last one no weapon.
+
+    // ---- Weapons and combat (HeroCombat.cpp)
+    // Claw and mask parts by what the player owns, the bought sword and scabbard, all hidden unarmed.
+    void SetWeaponStatus();
+    // Selects the next weapon whose holster the hero carries, after the last one no weapon, and shows it
+    // holstered.
     void NextWeapon();
+    // After `sec`, shows `on` and hides `off` (hand and holster); the weapon button waits meanwhile.
+    vt::Routine DrawHolster(float sec, vt::GameObject* on, vt::GameObject* off);
     // Puts the weapon in hand away, keeping the selection, before climbing, swimming or a ragdoll.
     vt::Routine JustHolster();
+    // After holstering: waits `delay`, then draws the next weapon through the ground step.
+    vt::Routine showNextWeapon(float delay);
     // Releases a throwing star from the hand once the throw has swung through.
     vt::Routine showSurrikenThrow();
+    // The bow shot: the arrow shows on the bow, then flies from the bow one second after the press.
+    vt::Routine HideArrow();
+    // The ground step of the `Combat` state, armed.
+    void _Combat();
+    // A guard's weapon part touching the hero during one of the hero's attacks strikes that guard.
+    void onCollisionEnter(const vt::Collision& collision) override;
 
     // ---- Health, shield and level volumes (HeroHealth.cpp)
     // A guard's blow of `hittingAmount` (already halved by the weapon code); nothing while dead or shielded.
@@ -207,12 +223,27 @@ private:
     // The root-motion step `delta` shortened where a wall stands in the way across the ground, so that a
     // running hero stops at walls instead of passing into them.
     vt::Vec3 unblockedMove(vt::Vec3 delta);
-    // The ground step's jump, unarmed attacks, walk toggle and landing timer while on ground.
-    void groundedStep(float dt);
+    // What the ground and combat steps share once the side actions are done: on ground or in the air, then
+    // the flags whose states have begun.
+    void footStep(bool armed);
+    // The jump, attacks, walk toggle and landing timer while on ground; `armed` for the combat step.
+    void groundedStep(float dt, bool armed);
     // The animator flags that end once the states they started have begun.
-    void clearStartedFlags();
+    void clearStartedFlags(bool armed);
+    // The ground step's weapon button: cycles and draws; true when the step ends there (no weapon).
+    bool drawNextWeapon();
+    // The ground step's throw button: a star from the hand, or the offer of more when none is left.
+    void throwSurriken();
+    // The combat step's first attack with the bow: a shot, or the offer of arrows when none is left.
+    void shootArrow();
+    // Starts an attack's animator flag and stops walking, sprinting and sneaking.
+    void startAttack(const char* flag);
     // The animator bool of a weapon in hand, null for no weapon.
     static const char* weaponBool(WeaponState w);
+    // The weapon's objects in hand and in the holster (either may be unassigned).
+    std::pair<vt::GameObject*, vt::GameObject*> weaponParts(WeaponState w) const;
+    // Puts the weapon in hand into its holster over its holster time.
+    vt::Routine holsterWeapon(WeaponState w);
     vt::TouchPad* touchPad_ = nullptr;
 };
 

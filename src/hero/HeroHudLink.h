@@ -21,6 +21,10 @@ public:
     virtual void ShowBuySurrikenArrowConfirmationDialog(bool isSurriken) = 0;
     // Whether the throw button can be pressed and no ammunition offer is already open.
     virtual bool canOfferSurrikens() const = 0;
+    // Whether the first attack button (punch, slash, shoot) can be pressed; arrows are offered only then.
+    virtual bool canOfferArrows() const = 0;
+    // The hero is changing weapons: the weapon, kick, throw and punch buttons hide until weaponSelected().
+    virtual void HideControls() = 0;
     // The hero stands in (true) or has left (false) a climbable zone: the HUD shows its climb button.
     virtual void setClimbBtnVisible(bool visible) = 0;
 };

@@ -1,5 +1,6 @@
-// What the hero asks of the level volumes it walks into: a goal ring checks the level's goal, the lock-up
-// gate opens. The ring and door components implement these; the hero finds them on the volume's object.
+// What the hero asks of what it touches: a goal ring checks the level's goal, the lock-up gate opens, a
+// guard's weapon part takes the hero's blow. Their components implement these; the hero finds them on the
+// touched object.
 #pragma once
 
 namespace vt {
@@ -18,4 +19,11 @@ class DoorTarget {
 public:
     virtual ~DoorTarget() = default;
     virtual void OpenDoor(SoundManager* soundManager) = 0;
+};
+
+// A weapon part (fist, foot, sword, shield, projectile) that resolves a strike on `target`.
+class WeaponTarget {
+public:
+    virtual ~WeaponTarget() = default;
+    virtual void WeaponAttack(vt::Transform& target) = 0;
 };

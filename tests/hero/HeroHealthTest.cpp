@@ -131,6 +131,8 @@ struct FakeHud : vt::Component, HeroHudLink {
     void weaponSelected() override {}
     void ShowBuySurrikenArrowConfirmationDialog(bool) override {}
     bool canOfferSurrikens() const override { return false; }
+    bool canOfferArrows() const override { return false; }
+    void HideControls() override {}
     void setClimbBtnVisible(bool visible) override { climbVisible = visible; }
 };
 

@@ -1,0 +1,86 @@
+// Cost of one hero physics step (input, ground ray, wall probes, animator, root motion, the physics world)
+// with the hero running across open ground; one frame of 0.02 s holds exactly one such step.
+//   bench_hero count STEPS     runs that many steps after a warm-up, for callgrind (bench/hero/run.sh)
+//   bench_hero spin N          a plain loop of N rounds, timed, to relate instructions to seconds
+//   bench_hero [google benchmark flags]  wall time per step
+#include "hero/HeroCtrl.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "sound/SoundManager.h"
+#include "state/GameConstants.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// The hero on a wide floor with the sound manager it talks to, running forward.
+struct Yard {
+    vt::World world;
+    Yard() {
+        vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
+        vt::Log::setEcho(false);
+        GameConstants::initialiseStatics();
+        world.addSystem<vt::PhysicsWorld>();
+        vt::GameObject& floor = world.createObject("Floor");
+        floor.transform().setPosition({0, -0.1f, 0});
+        floor.transform().setLocalScale({400, 0.2f, 400});
+        floor.addComponent<vt::BoxCollider>();
+        vt::GameObject& sm = world.createObject("SoundManager");
+        sm.tag = "SoundManager";
+        auto& sound = sm.addComponent<SoundManager>();
+        sound.ExtraAudioSource = &sm.addComponent<vt::AudioSource>();
+        world.instantiate(*world.loadTemplate("templates/hero/Ninja.json"));
+        world.input().setAxis("Vertical", 1);
+        steps(50);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.frame(kStep);
+    }
+};
+
+void BM_HeroStep(benchmark::State& state) {
+    Yard yard;
+    for (auto _ : state) yard.steps(1);
+}
+BENCHMARK(BM_HeroStep)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// A dependent chain of adds the compiler cannot fold away: a fixed number of instructions per round.
+unsigned long spin(unsigned long rounds) {
+    volatile unsigned long sink = 0;
+    for (unsigned long i = 0; i < rounds; ++i) sink = sink + i;
+    return sink;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "count") == 0) {
+        Yard yard;
+        yard.steps(std::atoi(argv[2]));
+        // The hero must really have run, or the count measures a hero standing still.
+        const vt::GameObject* ninja = yard.world.findWithTag("Player");
+        std::printf("hero ran to z = %.1f m\n", ninja ? ninja->transform().position().z : 0.0f);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "spin") == 0) {
+        const unsigned long rounds = std::strtoul(argv[2], nullptr, 10);
+        const auto t0 = std::chrono::steady_clock::now();
+        const unsigned long sum = spin(rounds);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%lu rounds in %.6f s (%lu)\n", rounds, s, sum);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

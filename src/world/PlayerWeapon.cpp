@@ -1,0 +1,53 @@
+// Hit powers by weapon kind and the hand-over of a strike to the hero it reaches.
+#include "world/PlayerWeapon.h"
+
+#include "hero/HeroCtrl.h"
+#include "state/GameConstants.h"
+
+VT_COMPONENT(PlayerWeapon) {
+    t.field("currentWeapon", &PlayerWeapon::currentWeapon);
+}
+
+PlayerWeapon::Hit PlayerWeapon::hitOf(Weapon w) {
+    // Arrows and stars fly past a guard's guard; everything held can be blocked.
+    switch (w) {
+    case Weapon::Left_Hand:
+    case Weapon::Right_Hand:
+        return {20, true, false};
+    case Weapon::Left_Leg:
+    case Weapon::Right_Leg:
+        return {30, true, false};
+    case Weapon::Arrow:
+        return {1000, false, true};
+    case Weapon::Surriken:
+        return {50, false, false};
+    case Weapon::Sword:
+        return {50, true, false};
+    case Weapon::Sheild:
+        break;
+    }
+    return {10, true, false};
+}
+
+void PlayerWeapon::WeaponAttack(vt::Transform& pTransform) {
+    // Counted are the projectiles that got through to a target, killed or not.
+    if (currentWeapon == Weapon::Arrow) ++GameConstants::EnemyDiedByArrowCounter;
+    if (currentWeapon == Weapon::Surriken) ++GameConstants::EnemyDiedBySurrikenCounter;
+    const Hit hit = hitOf(currentWeapon);
+    AttackEffect(pTransform, hit.power, hit.isDefend, hit.isArrow);
+}
+
+void PlayerWeapon::AttackEffect(vt::Transform& pTransform, int pHittingPower, bool, bool) {
+    vt::GameObject& target = pTransform.gameObject();
+    if (target.tag == "Player") {
+        if (auto* hero = target.getComponent<HeroCtrl>()) hero->GotHit(pHittingPower / 2);
+    }
+}
+
+int PlayerWeapon::boostedPower(int pHittingPower) {
+    const int boost = GameConstants::boostFactore;
+    if (boost <= 0) return pHittingPower;
+    // Single precision, then toward zero, as the shop's bonus has always been worked out.
+    const float bonus = static_cast<float>(boost) / 100.0f * static_cast<float>(pHittingPower);
+    return pHittingPower + static_cast<int>(bonus);
+}
