@@ -158,7 +158,14 @@ std::string heroTemplate() {
     Node bowHand = prop("bow_Hand", "bow", {0, -0.06f, 0}, {90, 0, 0}, false);
     bowHand.children = {
         prop("bow_Arrow", "arrow", {0, 0, -0.1f}, {}, false),
-        Node{"ArrowPosition", "", {0, 0, 0.5f}, {}, {}, {prop("Arrow", "arrow", {}, {}, false)}}};
+        // Turned so that at the release of a shot (one second into "shoot") arrows leave along the hero's
+        // forward; the arrow shown on the bow is turned back to lie along the bow.
+        Node{"ArrowPosition",
+             "",
+             {0, 0, 0.5f},
+             {0, 30, 0},
+             {},
+             {prop("Arrow", "arrow", {}, {0, -30, 0}, false)}}};
     a["hand.L"] = {bowHand};
     Node scabbard = prop("Scabbard", "scabbard0", {0.14f, 0.25f, -0.14f}, {0, 0, 143});
     scabbard.children = {prop("sword_Holster", "sword0", {}, {})};
