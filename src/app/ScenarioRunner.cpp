@@ -5,6 +5,7 @@
 #include "platform/core/FieldPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Offscreen.h"
 #include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
 
@@ -98,6 +99,14 @@ public:
                 frames(1);
             }
             report(s, path, v.view(), ok);
+        } else if (s.has("shot")) {
+            // A picture of this moment, off-screen, for reviewing a run.
+            int w = s.has("width") ? static_cast<int>(s.get("width").integer()) : 960;
+            int h = s.has("height") ? static_cast<int>(s.get("height").integer()) : 540;
+            if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
+                throw ScriptError("\"width\" and \"height\" must be 1 to 8192");
+            if (!renderToPng(world_, w, h, text(s, "shot")))
+                throw ScriptError("could not render " + text(s, "shot"));
         } else if (s.has("expectLog")) {
             std::string want = text(s, "expectLog");
             bool ok = Log::contains(want);

@@ -39,9 +39,11 @@ std::string clipJson(const Clip& c) {
         o << "}";
     }
     o << "}";
-    if (c.velocity.x != 0 || c.velocity.y != 0 || c.velocity.z != 0 || c.turn != 0) {
-        o << ",\n \"rootMotion\": {\"interpolation\": \"linear\", \"position\": [[0, 0, 0, 0], ["
-          << num(c.length) << ", " << vec(c.velocity * c.length) << "]]";
+    if (c.velocity.x != 0 || c.velocity.y != 0 || c.velocity.z != 0 || c.turn != 0 || c.rise != 0) {
+        o << ",\n \"rootMotion\": {\"interpolation\": \"linear\", \"position\": [[0, 0, 0, 0], ";
+        if (c.rise != 0)
+            o << "[" << num(c.riseAt) << ", " << vec(c.velocity * c.riseAt + V3{0, c.rise, 0}) << "], ";
+        o << "[" << num(c.length) << ", " << vec(c.velocity * c.length + V3{0, c.rise, 0}) << "]]";
         if (c.turn != 0)
             o << ", \"rotation\": [[0, 0, 0, 0], [" << num(c.length) << ", 0, " << num(c.turn) << ", 0]]";
         o << "}";
@@ -180,7 +182,11 @@ void heroMoves(std::vector<Clip>& out, const Rot& rest, const Rot& guard, const 
                        0.8f,
                        false,
                        {{0, {}, {}}, {0.3f, vaultTuck, {0, 0.35f, 0}}, {0.8f, rest, {}}},
-                       {0, 0, 3.0f}});
+                       {0, 0, 3.0f},
+                       0,
+                       // Over a low wall: the body rises by root motion while the jump and gravity act too.
+                       0.55f,
+                       0.3f});
     for (float side : {-1.0f, 1.0f}) {
         Rot lean;
         lean["spine"] = {5, 0, side * 25};

@@ -126,6 +126,8 @@ struct Clip {
     std::vector<Pose> poses;
     V3 velocity;    // root motion, metres per second in the character's frame
     float turn = 0; // root motion turn over the clip, degrees about y
+    // A lift carried by root motion (a vault over a wall): reached at `riseAt` seconds and kept to the end.
+    float rise = 0, riseAt = 0;
 };
 
 std::vector<Clip> clips();
