@@ -1,6 +1,7 @@
 // The hero's weapons: equipment at start, the weapon cycle with its draw and holster times, the armed step,
 // thrown stars, the bow shot and blows that reach guards in close combat.
 #include "hero/HeroCtrl.h"
+#include "hero/HeroSounds.h"
 #include "hero/HeroTriggerTargets.h"
 
 #include "platform/core/Log.h"
@@ -11,10 +12,6 @@
 
 namespace {
 
-// Sound manager effect slots.
-constexpr int kStarThrowSound = 7;
-constexpr int kArrowSound = 8;
-constexpr int kWeaponSelectSound = 14;
 // Seconds from holster to hand and back, by weapon state.
 constexpr float kDrawSeconds[] = {0, 0.3f, 0.3f, 0.3f, 0.2f};
 constexpr float kHolsterSeconds[] = {0, 0.3f, 0.6f, 0.9f, 0.6f};
@@ -184,7 +181,7 @@ bool HeroCtrl::drawNextWeapon() {
         }
     }
     if (mHUD) mHUD->weaponSelected();
-    playSound(kWeaponSelectSound);
+    playSound(hero_sound::WeaponSelect);
     return !flag;
 }
 
@@ -202,7 +199,7 @@ void HeroCtrl::throwSurriken() {
     --maxSurrikenContains;
     isSurrikenThrow = true;
     a->SetBool("Throw", true);
-    playSound(kStarThrowSound);
+    playSound(hero_sound::StarThrow);
     startRoutine(showSurrikenThrow());
 }
 
@@ -223,7 +220,7 @@ void HeroCtrl::shootArrow() {
         a->SetBool("Attack1", false);
         if (mHUD && mHUD->canOfferArrows()) mHUD->ShowBuySurrikenArrowConfirmationDialog(false);
     } else if (!isArrowReleased) {
-        playSound(kArrowSound);
+        playSound(hero_sound::Arrow);
         isArrowReleased = true;
         startRoutine(HideArrow());
     }

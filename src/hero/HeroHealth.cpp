@@ -1,5 +1,6 @@
 // The hero's health: hits, death, revival, the priest's shield, and the level volumes the hero walks into.
 #include "hero/HeroCtrl.h"
+#include "hero/HeroSounds.h"
 
 #include "hero/HeroTriggerTargets.h"
 #include "platform/core/Random.h"
@@ -28,7 +29,7 @@ void HeroCtrl::GotHit(int hittingAmount) {
         a->SetBool("Attack1", false);
         a->SetBool("Attack2", false);
     }
-    playSound(12);
+    playSound(hero_sound::GotHit);
     if (bloodParticle)
         world().instantiate(*bloodParticle, transform().position() + Vec3{0, 1.25f, 0}, Quat::identity());
     currentHealth -= hittingAmount;
@@ -49,7 +50,7 @@ Routine HeroCtrl::DeActiveActions() {
 }
 
 void HeroCtrl::Died() {
-    playSound(13);
+    playSound(hero_sound::Death);
     // A kinematic body stays exactly where the hero fell.
     if (rb) rb->isKinematic = true;
     int which = Random::range(0, 10000) % 2 + 1;

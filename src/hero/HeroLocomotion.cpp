@@ -2,6 +2,7 @@
 // and armed attacks, the walk toggle, balancing, the landing timer and the flags that end once their states
 // play.
 #include "hero/HeroCtrl.h"
+#include "hero/HeroSounds.h"
 
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -10,12 +11,6 @@ using vt::Vec3;
 
 namespace {
 
-// Sound manager effect slots.
-constexpr int kPunchSound = 4;
-constexpr int kKickSound = 5;
-constexpr int kSwordSlashSound = 2;
-constexpr int kSwordSlash2Sound = 3;
-constexpr int kJumpSound = 10;
 // Ground steps hold "CanLand" back until the hero has stood this long; short hops do not count as landings.
 constexpr float kLandSettle = 0.4f;
 // Air time after which a landing plays, and beyond which air time is no longer counted.
@@ -63,7 +58,7 @@ void HeroCtrl::footStep(bool armed) {
         if (!armed && jumpOffNext) {
             a->SetBool("Jump", true);
             jumpOffNext = false;
-            playSound(kJumpSound);
+            playSound(hero_sound::Jump);
         }
     }
 
@@ -82,7 +77,7 @@ void HeroCtrl::groundedStep(float dt, bool armed) {
     // Armed, the hero jumps whatever canJump says, and always by its own velocity.
     if (doJumpDown && (armed || canJump) && !st.IsTag("Jump") && !st.IsTag("Land")) {
         a->SetBool("Jump", true);
-        playSound(kJumpSound);
+        playSound(hero_sound::Jump);
         // A vault carries the hero over by its own motion.
         if ((armed || !st.IsTag("LedgeJump")) && rb) rb->setVelocity(hero->up() * jumpHeight);
     }
@@ -93,20 +88,20 @@ void HeroCtrl::groundedStep(float dt, bool armed) {
         if (doAtk1Down && !st.IsTag("Attack1")) {
             startAttack("Attack1");
             if (weaponState == WeaponState::Sword)
-                playSound(kSwordSlashSound);
+                playSound(hero_sound::SwordSlash);
             else if (weaponState == WeaponState::Bow)
                 shootArrow();
         } else if (doAtk2Down && !st.IsTag("Attack2")) {
             startAttack("Attack2");
-            if (weaponState == WeaponState::Sword) playSound(kSwordSlash2Sound);
+            if (weaponState == WeaponState::Sword) playSound(hero_sound::SwordSlash2);
         }
     } else if (weaponState == WeaponState::None) {
         if (doAtk1Down && !st.IsName("PunchCombo.Punch1")) {
             startAttack("Attack1");
-            playSound(kPunchSound);
+            playSound(hero_sound::Punch);
         } else if (doAtk2Down && !st.IsName("KickCombo.Kick1")) {
             startAttack("Attack2");
-            playSound(kKickSound);
+            playSound(hero_sound::Kick);
         }
     }
 

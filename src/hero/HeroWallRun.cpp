@@ -1,6 +1,7 @@
 // Walls and the hero: the forward probe that tells the animator of a low wall to vault or a high wall ahead,
 // and the short run along or up a wall in the air, followed by a pause.
 #include "hero/HeroCtrl.h"
+#include "hero/HeroSounds.h"
 
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,7 +12,6 @@ using vt::Vec3;
 
 namespace {
 
-constexpr int kJumpSound = 10;
 // Heights of the wall probes above the hero's feet.
 constexpr float kHighProbe = 1.4f;
 constexpr float kLowProbe = 1.0f;
@@ -66,7 +66,7 @@ void HeroCtrl::WallRun() {
     }
     if (doJumpDown) {
         a->SetBool("Jump", true);
-        playSound(kJumpSound);
+        playSound(hero_sound::Jump);
     }
     a->SetBool("WallRunL", L);
     a->SetBool("WallRunR", R);
