@@ -3,10 +3,8 @@
 # figure is the difference between two frame counts, so that set-up and loading drop out.
 set -euo pipefail
 bin="${1:-build/bench/bench_anim}"
-count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" count "$1" "$2" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
+source "$(dirname "${BASH_SOURCE[0]}")/../callgrind.sh"
 for n in 1 50 500; do
-    a=$(count "$n" 20)
-    b=$(count "$n" 80)
-    per=$(( (b - a) / 60 / n ))
+    per=$(( $(per_unit 20 80 "$bin" count "$n") / n ))
     echo "characters $n: $per instructions per character per frame"
 done

@@ -3,13 +3,11 @@
 # out), set against 1% of a 16.7 ms frame on one core of this machine, and the step's wall time.
 set -euo pipefail
 bin="${1:-build/bench/bench_hero}"
-count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" "$@" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
-a=$(count count 100)
-b=$(count count 400)
-step=$(( (b - a) / 300 ))
+source "$(dirname "${BASH_SOURCE[0]}")/../callgrind.sh"
+step=$(per_unit 100 400 "$bin" count)
 # The machine's rate: instructions of the plain loop per round (callgrind), times rounds per second (native).
-s1=$(count spin 10000000)
-s2=$(count spin 30000000)
+s1=$(instructions "$bin" spin 10000000)
+s2=$(instructions "$bin" spin 30000000)
 per_round=$(awk -v a="$s1" -v b="$s2" 'BEGIN { print (b - a) / 20000000 }')
 secs=$("$bin" spin 1000000000 | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
 ips=$(awk -v p="$per_round" -v s="$secs" 'BEGIN { printf "%.0f", p * 1e9 / s }')
