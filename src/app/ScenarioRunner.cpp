@@ -3,6 +3,7 @@
 
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Offscreen.h"
@@ -234,14 +235,12 @@ void startAt(GameSession& session, const Data& start) {
 } // namespace
 
 int ScenarioRunner::runFile(const std::string& path, SessionOptions options, std::ostream& out) {
-    std::ifstream in(path);
-    if (!in) {
-        out << "{\"error\":\"cannot open " << path << "\"}\n";
+    std::string text, error;
+    if (!readFile(path, text, error, kMaxSettingsFileBytes)) {
+        out << "{\"error\":\"cannot read " << path << " (" << error << ")\"}\n";
         return CannotRun;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return runText(ss.str(), path, std::move(options), out);
+    return runText(text, path, std::move(options), out);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name, SessionOptions options,

@@ -63,7 +63,7 @@ TEST(SceneLoad, UnusedTemplatesAreReleasedAndUsedOnesKept) {
     // Loading the dropped one again builds a new template object.
     EXPECT_NE(f.world.loadTemplate("templates/Dropped.json"), nullptr);
     EXPECT_EQ(f.world.loadTemplate("templates/Nope.json"), nullptr);
-    EXPECT_TRUE(Log::contains("templates/Nope.json: cannot open"));
+    EXPECT_TRUE(Log::contains("templates/Nope.json: no such file"));
 }
 
 } // namespace

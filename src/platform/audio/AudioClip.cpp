@@ -3,26 +3,18 @@
 #include "AudioClip.h"
 
 #include "Wave.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace vt {
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 bool decodeVorbis(const std::string& path, wave::Pcm& out, std::string& error) {
     OggVorbis_File vf;
@@ -84,9 +76,8 @@ AudioClipPtr AudioClip::decodeFile(const std::string& filePath, std::string name
     std::string error;
     wave::Pcm pcm;
     bool ok = false;
-    if (!readFile(filePath, bytes))
-        error = "file not found";
-    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+    if (!readFile(filePath, bytes, error, kMaxMediaFileBytes)) {
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         ok = decodeVorbis(filePath, pcm, error);
     else
         ok = wave::decode(bytes, pcm, error);

@@ -1,10 +1,10 @@
 // Data views on nlohmann-json documents.
 #include "Data.h"
 
+#include "Files.h"
+
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace vt {
 
@@ -116,13 +116,11 @@ Document Document::parse(std::string_view text) {
     return d;
 }
 
-Document Document::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError("cannot open " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
+Document Document::load(const std::string& path, size_t maxBytes) {
+    std::string text, error;
+    if (!readFile(path, text, error, maxBytes)) throw DataError(path + ": " + error);
     try {
-        return parse(ss.str());
+        return parse(text);
     } catch (const DataError& e) {
         throw DataError(path + ": " + e.what());
     }

@@ -59,7 +59,9 @@ public:
     Document& operator=(Document&&) noexcept;
     // Throws DataError with the parser's message on malformed text.
     static Document parse(std::string_view text);
-    static Document load(const std::string& path);
+    // Reads and parses a file; throws DataError naming the file when it cannot be read or is larger than
+    // `maxBytes` (see Files.h).
+    static Document load(const std::string& path, size_t maxBytes = size_t{64} << 20);
     Data root() const;
 
 private:

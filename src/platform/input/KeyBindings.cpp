@@ -2,6 +2,7 @@
 #include "KeyBindings.h"
 
 #include "platform/core/Data.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -122,7 +123,7 @@ KeyBindings KeyBindings::load(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return b;
     try {
-        Document doc = Document::load(path);
+        Document doc = Document::load(path, kMaxSettingsFileBytes);
         readSettings(doc.root(), b);
         return b;
     } catch (const DataError& e) {

@@ -4,12 +4,11 @@
 
 #include "Shaders.h"
 #include "platform/core/Data.h"
+#include "platform/core/Files.h"
 #include "platform/core/World.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace vt {
 namespace {
@@ -304,14 +303,12 @@ bool loadMesh(const std::string& name, MeshData& out, std::string& error) {
         finish(out);
         return true;
     }
-    std::ifstream in(Assets::path(name), std::ios::binary);
-    if (!in) {
-        error = "no such mesh file or primitive";
+    std::string text;
+    if (!readFile(Assets::path(name), text, error)) {
+        if (error == "no such file") error = "no such mesh file or primitive";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseMesh(text.str(), out, error);
+    return parseMesh(text, out, error);
 }
 
 } // namespace vt

@@ -1,9 +1,9 @@
 // Reads shader bodies and puts the dialect's version and precision lines in front of them.
 #include "Shaders.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/World.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace vt {
@@ -15,9 +15,9 @@ const std::vector<std::string>& shaderFiles() {
 }
 
 std::string shaderSource(const std::string& file, ShaderDialect dialect, std::string& error) {
-    std::ifstream in(Assets::path("shaders/" + file), std::ios::binary);
-    if (!in) {
-        error = "cannot read shaders/" + file;
+    std::string body;
+    if (!readFile(Assets::path("shaders/" + file), body, error, kMaxSettingsFileBytes)) {
+        error = "cannot read shaders/" + file + " (" + error + ")";
         return {};
     }
     std::ostringstream text;
@@ -26,7 +26,7 @@ std::string shaderSource(const std::string& file, ShaderDialect dialect, std::st
                  : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                    "precision highp sampler2DShadow;\n")
          << "#define MAX_BONES " << kMaxBones << "\n#line 1\n"
-         << in.rdbuf();
+         << body;
     return text.str();
 }
 

@@ -1,13 +1,12 @@
 // Glyph atlases baked with stb_truetype's packer.
 #include "FontCache.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -129,8 +128,9 @@ const FontCache::FontFile* FontCache::file(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
     if (failed_.count(path)) return nullptr;
     auto f = std::make_unique<FontFile>();
-    std::ifstream in(Assets::path(path), std::ios::binary);
-    f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A missing font is reported once by the text that asked for it.
+    std::string error;
+    readFile(Assets::path(path), f->bytes, error, kMaxMediaFileBytes);
     int offset = f->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes.data(), offset)) {
         failed_.insert(path);

@@ -1,0 +1,58 @@
+// Whole-file reads with a size cap; see Files.h.
+#include "Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace vt {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+template <class Buffer>
+bool readInto(const std::string& path, Buffer& out, std::string& error, size_t maxBytes) {
+    out.clear();
+    // The size is checked on the opened file itself, so that a file swapped between a check and the read
+    // cannot slip past the cap; a device such as /dev/zero reports no size and is refused here.
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        error = errno == ENOENT ? "no such file" : std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f.get());
+    // A file that grew after the size was taken is read only up to that size; one that shrank is short.
+    if (got != out.size() || std::ferror(f.get())) {
+        out.clear();
+        error = "read failed";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes) {
+    return readInto(path, out, error, maxBytes);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxBytes) {
+    return readInto(path, out, error, maxBytes);
+}
+
+} // namespace vt
