@@ -3,6 +3,7 @@
 
 #include "app/GameSession.h"
 #include "platform/core/Log.h"
+#include "platform/core/Os.h"
 #include "platform/input/InputPump.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace vt {
 
@@ -22,9 +22,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
     SessionOptions o = sessionOptions;
     o.headless = false;
     // SDL would fall back to a hidden off-screen video driver; a desktop player wants to be told instead.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    if (!displayAvailable()) {
         std::fprintf(stderr, "play: no display is available (set DISPLAY, or run under Xvfb)\n");
         return 1;
     }

@@ -4,22 +4,19 @@
 #include "app/SkinningBridge.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Os.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace vt {
 
 std::string GameSession::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vanteroth";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/vanteroth";
-    return ".vanteroth";
+    return userDataFolder("vanteroth");
 }
 
 GameSession::GameSession(const SessionOptions& options)

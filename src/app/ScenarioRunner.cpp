@@ -5,6 +5,7 @@
 #include "platform/core/FieldPath.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Os.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Offscreen.h"
 #include "platform/video/VideoSystem.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace vt {
 
@@ -263,9 +263,9 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
 
     std::string tempDir;
     if (options.dataDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vanteroth-sim-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return fail("cannot make a temporary data folder");
-        tempDir = options.dataDir = pattern;
+        tempDir = makeTempFolder("vanteroth-sim-");
+        if (tempDir.empty()) return fail("cannot make a temporary data folder");
+        options.dataDir = tempDir;
     }
     options.headless = true;
     if (root.get("seed").isInteger()) options.seed = static_cast<uint64_t>(root.get("seed").integer());

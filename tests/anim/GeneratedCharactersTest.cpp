@@ -4,8 +4,8 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/World.h"
-#include "platform/render/Mesh.h"
 
 #include <gtest/gtest.h>
 

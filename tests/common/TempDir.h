@@ -1,20 +1,17 @@
 // A temporary folder for a test's own assets and user data, removed when the test ends.
 #pragma once
 
-#include <cstdlib>
+#include "platform/core/Os.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace vt::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vt-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
+    TempDir() : path_(makeTempFolder("vt-test-")) {}
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

@@ -4,9 +4,9 @@
 
 #include "platform/core/Data.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
 #include <gtest/gtest.h>

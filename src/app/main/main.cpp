@@ -4,6 +4,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/Shot.h"
 #include "platform/core/Log.h"
+#include "platform/core/Os.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
 
@@ -96,7 +97,7 @@ Args parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const char* quiet = std::getenv("VT_QUIET_LOG"); quiet && *quiet == '1') vt::Log::setEcho(false);
+    if (vt::environmentValue("VT_QUIET_LOG").starts_with('1')) vt::Log::setEcho(false);
     Args args = parse(argc, argv);
     if (!args.ok) {
         usage();

@@ -4,9 +4,9 @@
 
 #include "PhysicsWorld.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/render/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // system implements it; the renderer finds it among the world's systems.
 #pragma once
 
-#include "platform/ui/DrawList.h"
+#include "DrawList.h"
 
 namespace vt {
 

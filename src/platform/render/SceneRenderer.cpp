@@ -8,7 +8,6 @@
 #include "Gl.h"
 #include "ImageFile.h"
 #include "Light.h"
-#include "Mesh.h"
 #include "ParticleSystem.h"
 #include "RenderSettings.h"
 #include "Renderer.h"
@@ -16,6 +15,7 @@
 #include "TrailRenderer.h"
 #include "ViewMath.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/World.h"
 
 #include <algorithm>

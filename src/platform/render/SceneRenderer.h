@@ -3,8 +3,8 @@
 // off-screen target both draw through it, so a screenshot shows exactly what the window shows.
 #pragma once
 
+#include "DrawList.h"
 #include "Shaders.h"
-#include "platform/ui/DrawList.h"
 
 #include <memory>
 

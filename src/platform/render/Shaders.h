@@ -2,15 +2,14 @@
 // OpenGL ES 3.00 by the header put in front of it.
 #pragma once
 
+#include "platform/core/Mesh.h"
+
 #include <string>
 #include <vector>
 
 namespace vt {
 
 enum class ShaderDialect { Desktop, Mobile };
-
-// Bones a skinned mesh may use; the palette lives in vertex uniforms, which mobile parts keep small.
-constexpr int kMaxBones = 48;
 
 // The stage files the renderer uses, as names under assets/shaders.
 const std::vector<std::string>& shaderFiles();

@@ -1,7 +1,7 @@
 // TrueType faces rasterised into glyph atlases, one per font file and pixel size, for the interface's texts.
 #pragma once
 
-#include "DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <map>
 #include <memory>

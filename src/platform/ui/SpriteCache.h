@@ -1,7 +1,7 @@
 // Pictures of the interface, read once from PNG files under the asset folder.
 #pragma once
 
-#include "DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <map>
 #include <memory>

@@ -3,12 +3,12 @@
 // and hit-test all the same.
 #pragma once
 
-#include "DrawList.h"
 #include "FontCache.h"
 #include "InputMixer.h"
 #include "RectTransform.h"
 #include "SpriteCache.h"
 #include "platform/core/World.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/DrawListSource.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // The container and codec work is FFmpeg's; nothing of it shows in this header.
 #pragma once
 
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <memory>
 #include <string>

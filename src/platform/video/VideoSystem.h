@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/core/World.h"
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,9 @@
 // capsule and cylinder, a ten-unit floor plane, a unit quad) and the mesh file reader.
 #include "Mesh.h"
 
-#include "Shaders.h"
-#include "platform/core/Data.h"
-#include "platform/core/Files.h"
-#include "platform/core/World.h"
+#include "Data.h"
+#include "Files.h"
+#include "World.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 // Built-in shapes have the sizes designers expect and face outward; mesh files are read or refused with a
 // reason.
-#include "platform/render/Mesh.h"
+#include "platform/core/Mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // (r g b a), "joints" and "weights" (four bone indices and four weights); "indices" lists the triangles.
 #pragma once
 
-#include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "Math.h"
+#include "Object.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace vt {
+
+// Bones a skinned mesh may use: the renderer keeps the bone palette in vertex uniforms, which mobile parts
+// keep small, and a mesh file naming a bone past it is refused.
+constexpr int kMaxBones = 48;
 
 struct MeshData {
     std::vector<Vec3> positions;

@@ -1,0 +1,33 @@
+// The operating-system calls behind Os.h, for Linux desktops.
+#include "Os.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vt {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string userDataFolder(const std::string& app) {
+    if (std::string xdg = environmentValue("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/" + app;
+    if (std::string home = environmentValue("HOME"); !home.empty()) return home + "/.local/share/" + app;
+    return "." + app;
+}
+
+bool displayAvailable() {
+    return !environmentValue("DISPLAY").empty() || !environmentValue("WAYLAND_DISPLAY").empty();
+}
+
+std::string makeTempFolder(const std::string& prefix) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) return "";
+    // mkdtemp makes the folder with mode 0700 and never reuses an existing one.
+    std::string pattern = (dir / (prefix + "XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+} // namespace vt
