@@ -7,12 +7,9 @@
 namespace vt {
 
 void SkinningBridge::beforeRender(World& world) {
-    for (const auto& object : world.objects()) {
-        if (!object->activeInHierarchy()) continue;
-        auto* skinned = object->getComponent<SkinnedMeshRenderer>();
-        if (!skinned || !skinned->enabled()) continue;
+    for (SkinnedMeshRenderer* skinned : world.all<SkinnedMeshRenderer>()) {
         palette_.clear();
-        if (skinningPalette(*object, palette_)) skinned->setBonePalette(palette_);
+        if (skinningPalette(skinned->gameObject(), palette_)) skinned->setBonePalette(palette_);
     }
 }
 

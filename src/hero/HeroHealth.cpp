@@ -90,23 +90,14 @@ Routine HeroCtrl::showShieldEffectOnPlayer() {
     shield = nullptr;
 }
 
-namespace {
-// The first component of `g` that implements `T`.
-template <class T> T* findTarget(GameObject& g) {
-    for (const auto& c : g.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
-}
-} // namespace
-
 void HeroCtrl::onTriggerEnter(Collider& other) {
     GameObject& g = other.gameObject();
     const std::string& name = g.name;
     // Water volumes start swimming, which arrives with the swimming controller.
     if (name == "Ring") {
-        if (auto* ring = findTarget<RingTarget>(g)) ring->checkNextState(hero, mSoundManager);
+        if (auto* ring = g.getComponent<RingTarget>()) ring->checkNextState(hero, mSoundManager);
     } else if (name == "LockupGate") {
-        if (auto* door = findTarget<DoorTarget>(g)) door->OpenDoor(mSoundManager);
+        if (auto* door = g.getComponent<DoorTarget>()) door->OpenDoor(mSoundManager);
     } else if (name == "HelpUs") {
         if (mSoundManager) mSoundManager->PlayVoiceOverSound(Random::range(4, 6));
     } else if (name == "Climb") {

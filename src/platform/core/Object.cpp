@@ -7,12 +7,34 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeindex>
+#include <unordered_map>
 
 namespace vt {
 
 namespace {
 std::atomic<uint64_t> nextInstanceId{1};
 } // namespace
+
+// ---- Type numbers
+
+uint32_t typeindex::number(const std::type_info& type) {
+    // Most look-ups find the very type_info object seen before; the name-based index catches duplicates.
+    static std::unordered_map<const std::type_info*, uint32_t> byAddress;
+    static std::unordered_map<std::type_index, uint32_t> byType;
+    if (auto it = byAddress.find(&type); it != byAddress.end()) return it->second;
+    auto [it, added] = byType.emplace(type, static_cast<uint32_t>(byType.size()));
+    byAddress[&type] = it->second;
+    return it->second;
+}
+
+int32_t typeindex::learn(uint32_t concrete, uint32_t asked, const Component& c,
+                         int32_t (*probeFn)(const Component&)) {
+    if (offsets.size() <= concrete) offsets.resize(concrete + 1);
+    auto& row = offsets[concrete];
+    if (row.size() <= asked) row.resize(asked + 1, kUnknown);
+    return row[asked] = probeFn(c);
+}
 
 // ---- Transform
 
@@ -172,23 +194,12 @@ void GameObject::refreshActive(bool parentActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (now) {
-            if (!c.awoken_) {
-                c.awoken_ = true;
-                world_->componentAttached(c);
-                c.awake();
-            }
+            world_->awaken(c);
             // An awake hook may have deactivated the object again.
             if (!activeInHierarchy_) return;
-            if (c.enabled_ && !c.enabledCalled_) {
-                c.enabledCalled_ = true;
-                c.onEnable();
-            }
-        } else if (c.enabledCalled_) {
-            c.enabledCalled_ = false;
-            c.onDisable();
         }
+        world_->settle(c);
         if (!now) world_->routines().stopAll(&c);
-        world_->activationChanged(c, c.enabled_ && activeInHierarchy_);
     }
     // Children change after their parent, as a parent's hooks may prepare what children find.
     auto kids = transform_.children_;
@@ -206,14 +217,8 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
     ref.gameObject_ = this;
     components_.push_back(std::move(c));
     if (activeInHierarchy_) {
-        ref.awoken_ = true;
-        world_->componentAttached(ref);
-        ref.awake();
-        if (ref.enabled_ && activeInHierarchy_ && !ref.enabledCalled_) {
-            ref.enabledCalled_ = true;
-            ref.onEnable();
-        }
-        world_->activationChanged(ref, ref.enabled_ && activeInHierarchy_);
+        world_->awaken(ref);
+        world_->settle(ref);
     }
     return ref;
 }
@@ -227,15 +232,7 @@ const Time& Component::time() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!gameObject_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
-    if (on && !enabledCalled_) {
-        enabledCalled_ = true;
-        onEnable();
-    } else if (!on && enabledCalled_) {
-        enabledCalled_ = false;
-        onDisable();
-    }
-    world().activationChanged(*this, enabled_ && gameObject_->activeInHierarchy());
+    if (gameObject_ && awoken_) world().settle(*this);
 }
 
 std::string_view Component::typeName() const {

@@ -4,9 +4,12 @@
 #include "Math.h"
 #include "Routine.h"
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace vt {
@@ -33,6 +36,37 @@ struct Color {
 };
 
 enum class Space { Self, World };
+
+// Dense numbers for the C++ types that components are and are asked for as, so that "is this component a T"
+// is a look-up in a table instead of a dynamic_cast through every component. The table learns each pair of
+// (concrete type, asked type) once, from the first component of that concrete type it is asked about.
+namespace typeindex {
+constexpr int32_t kNotA = INT32_MIN;
+constexpr int32_t kUnknown = INT32_MIN + 1;
+constexpr uint32_t kNoType = UINT32_MAX;
+uint32_t number(const std::type_info& type);
+template <class T> uint32_t of() {
+    static const uint32_t n = number(typeid(T));
+    return n;
+}
+// Byte offset from a component to its T part, or kNotA.
+template <class T> int32_t probe(const Component& c) {
+    const T* p = dynamic_cast<const T*>(&c);
+    return p ? static_cast<int32_t>(reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(&c))
+             : kNotA;
+}
+// offsets[concrete][asked], kUnknown where not learned yet.
+inline std::vector<std::vector<int32_t>> offsets;
+int32_t learn(uint32_t concrete, uint32_t asked, const Component& c, int32_t (*probe)(const Component&));
+inline int32_t offset(uint32_t concrete, uint32_t asked, const Component& c,
+                      int32_t (*probeFn)(const Component&)) {
+    if (concrete < offsets.size() && asked < offsets[concrete].size()) {
+        int32_t o = offsets[concrete][asked];
+        if (o != kUnknown) return o;
+    }
+    return learn(concrete, asked, c, probeFn);
+}
+} // namespace typeindex
 
 // Placement of an object relative to its parent; the world placement follows the parent chain.
 class Transform {
@@ -131,17 +165,9 @@ public:
     }
     Component& addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
 
-    template <class T> T* getComponent() const {
-        for (const auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
-    }
-    template <class T> std::vector<T*> getComponents() const {
-        std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
-        return out;
-    }
+    // The first component that is a T: of that class, derived from it, or implementing it.
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
     // Depth first, this object included; inactive objects only when asked.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
@@ -171,12 +197,7 @@ private:
     friend class Transform;
     Component& attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
-    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
-        for (const auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
-        for (Transform* c : transform_.children_) c->gameObject().collectInChildren<T>(out, includeInactive);
-    }
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     World* world_;
     Transform transform_;
@@ -211,6 +232,17 @@ public:
     std::string_view typeName() const;
 
     template <class T> T* getComponent() const { return gameObject_->getComponent<T>(); }
+    // This component as a T (its class, a base or an interface it implements), or null.
+    template <class T> T* as() {
+        int32_t o = typeindex::offset(concreteType(), typeindex::of<T>(), *this, &typeindex::probe<T>);
+        return o == typeindex::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + o);
+    }
+    template <class T> const T* as() const { return const_cast<Component*>(this)->as<T>(); }
+    // The number of this component's own class.
+    uint32_t concreteType() const {
+        if (type_ == typeindex::kNoType) type_ = typeindex::number(typeid(*this));
+        return type_;
+    }
 
     // Routines run until they end or the object is deactivated or destroyed.
     RoutineId startRoutine(Routine r);
@@ -254,7 +286,30 @@ private:
     // Cached "enabled and active in hierarchy", and that and started, so that the frame loop tests one flag.
     bool runnable_ = false;
     bool ticking_ = false;
+    // In the world's per-type lists: awake, enabled and on an active object.
+    bool listed_ = false;
     bool destroyed_ = false;
+    mutable uint32_t type_ = typeindex::kNoType;
 };
+
+template <class T> T* GameObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* p = c->template as<T>()) return p;
+    return nullptr;
+}
+
+template <class T> void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+    for (const auto& c : components_)
+        if (auto* p = c->template as<T>()) out.push_back(p);
+    for (Transform* c : transform_.children_) c->gameObject().collectInChildren<T>(out, includeInactive);
+}
+
+template <class T> std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* p = c->template as<T>()) out.push_back(p);
+    return out;
+}
 
 } // namespace vt

@@ -469,14 +469,102 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 
 // ---- Lifecycle plumbing
 
-void World::componentAttached(Component& c) {
+void World::awaken(Component& c) {
+    if (c.awoken_) return;
+    c.awoken_ = true;
     live_.push_back(&c);
+    c.awake();
 }
 
-void World::activationChanged(Component& c, bool nowRunnable) {
-    c.runnable_ = nowRunnable;
-    c.ticking_ = nowRunnable && c.started_;
-    if (nowRunnable && !c.started_) pendingStart_.push_back(&c);
+void World::settle(Component& c) {
+    auto wanted = [&c] { return c.enabled_ && c.gameObject_->activeInHierarchy_ && !c.destroyed_; };
+    bool on = wanted();
+    if (on != c.enabledCalled_) {
+        c.enabledCalled_ = on;
+        if (on)
+            c.onEnable();
+        else
+            c.onDisable();
+    }
+    // The hook may have changed the flag or the object again; its own settle call has handled that.
+    on = wanted();
+    c.runnable_ = on;
+    c.ticking_ = on && c.started_;
+    if (on && !c.started_) pendingStart_.push_back(&c);
+    if (on != c.listed_) {
+        c.listed_ = on;
+        if (on)
+            enlist(c);
+        else
+            delist(c);
+    }
+}
+
+void World::retire(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    settle(c);
+    routines_.stopAll(&c);
+}
+
+void World::bury(Component& c) {
+    if (c.awoken_) c.onDestroy();
+    c.runnable_ = c.ticking_ = false;
+    liveDirty_ = true;
+}
+
+ComponentList& World::list(uint32_t type, int32_t (*probe)(const Component&)) const {
+    if (lists_.size() <= type) lists_.resize(type + 1);
+    auto& slot = lists_[type];
+    if (!slot) {
+        slot = std::make_unique<ComponentList>();
+        slot->type = type;
+        slot->probe = probe;
+        for (Component* c : live_)
+            if (c->listed_ && typeindex::offset(c->concreteType(), type, *c, probe) != typeindex::kNotA)
+                slot->items.push_back(c);
+        // Which lists each concrete type belongs to is worked out again as components come and go.
+        listsKnown_.assign(listsKnown_.size(), false);
+    } else if (slot->holes && slot->walkers == 0) {
+        auto& items = slot->items;
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+        slot->holes = false;
+    }
+    return *slot;
+}
+
+const std::vector<ComponentList*>& World::listsOf(Component& c) {
+    uint32_t t = c.concreteType();
+    if (listsOf_.size() <= t) {
+        listsOf_.resize(t + 1);
+        listsKnown_.resize(t + 1, false);
+    }
+    if (!listsKnown_[t]) {
+        listsOf_[t].clear();
+        for (const auto& l : lists_)
+            if (l && typeindex::offset(t, l->type, c, l->probe) != typeindex::kNotA)
+                listsOf_[t].push_back(l.get());
+        listsKnown_[t] = true;
+    }
+    return listsOf_[t];
+}
+
+void World::enlist(Component& c) {
+    for (ComponentList* l : listsOf(c)) l->items.push_back(&c);
+}
+
+void World::delist(Component& c) {
+    for (ComponentList* l : listsOf(c)) {
+        auto& items = l->items;
+        auto it = std::find(items.rbegin(), items.rend(), &c);
+        if (it == items.rend()) continue;
+        if (l->walkers == 0) {
+            items.erase(std::next(it).base());
+        } else {
+            *it = nullptr;
+            l->holes = true;
+        }
+    }
 }
 
 void World::runStarts() {
@@ -493,18 +581,8 @@ void World::runStarts() {
 
 void World::teardown(GameObject& o) {
     if (o.destroyed_) return;
-    for (auto& c : o.components_) {
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->onDisable();
-        }
-        routines_.stopAll(c.get());
-    }
-    for (auto& c : o.components_) {
-        if (c->awoken_) c->onDestroy();
-        c->destroyed_ = true;
-        c->runnable_ = c->ticking_ = false;
-    }
+    for (auto& c : o.components_) retire(*c);
+    for (auto& c : o.components_) bury(*c);
     o.destroyed_ = true;
     o.activeInHierarchy_ = false;
     liveDirty_ = true;
@@ -528,15 +606,8 @@ void World::flushDestroyed() {
         componentDestroyQueue_.clear();
         for (Component* c : queue) {
             if (c->destroyed_) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->onDisable();
-            }
-            routines_.stopAll(c);
-            if (c->awoken_) c->onDestroy();
-            c->destroyed_ = true;
-            c->runnable_ = c->ticking_ = false;
-            liveDirty_ = true;
+            retire(*c);
+            bury(*c);
         }
         compactLive();
         for (Component* c : queue) {

@@ -66,6 +66,53 @@ public:
 
 struct TemplateAsset;
 
+// The components of one type, its derived types included, that are enabled on active objects, in the order
+// they were enabled. Kept by the world as components are enabled, disabled and destroyed.
+struct ComponentList {
+    uint32_t type = typeindex::kNoType;
+    int32_t (*probe)(const Component&) = nullptr;
+    std::vector<Component*> items;
+    // Ranges walking the list now: while any does, a removal leaves a hole instead of moving items.
+    int walkers = 0;
+    bool holes = false;
+};
+
+// A walk over a ComponentList. It covers the components listed when it began; one disabled or destroyed
+// during the walk is skipped, one enabled during it waits for the next walk.
+template <class T> class ComponentRange {
+public:
+    explicit ComponentRange(ComponentList& list) : list_(&list), end_(list.items.size()) { ++list.walkers; }
+    ~ComponentRange() { --list_->walkers; }
+    ComponentRange(const ComponentRange&) = delete;
+    ComponentRange& operator=(const ComponentRange&) = delete;
+
+    class iterator {
+    public:
+        iterator(const ComponentList* list, size_t i, size_t end) : list_(list), i_(i), end_(end) { skip(); }
+        T* operator*() const { return list_->items[i_]->template as<T>(); }
+        iterator& operator++() {
+            ++i_;
+            skip();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i_ != o.i_; }
+
+    private:
+        void skip() {
+            while (i_ < end_ && !list_->items[i_]) ++i_;
+        }
+        const ComponentList* list_;
+        size_t i_, end_;
+    };
+    iterator begin() const { return iterator(list_, 0, end_); }
+    iterator end() const { return iterator(list_, end_, end_); }
+    bool empty() const { return !(begin() != end()); }
+
+private:
+    ComponentList* list_;
+    size_t end_;
+};
+
 class World {
 public:
     World();
@@ -98,6 +145,11 @@ public:
             if (o->activeInHierarchy() && !o->isDestroyed())
                 if (auto* c = o->getComponent<T>()) return c;
         return nullptr;
+    }
+    // The enabled components on active objects that are a T (its class, derived or implementing it), for
+    // systems that need them every frame.
+    template <class T> ComponentRange<T> all() const {
+        return ComponentRange<T>(list(typeindex::of<T>(), &typeindex::probe<T>));
     }
     // Every object, active or not, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -142,13 +194,24 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
-    // Called when an object's component becomes active for the first time, and so on (internal).
-    void componentAttached(Component& c);
-    void activationChanged(Component& c, bool nowRunnable);
-
 private:
     friend class GameObject;
+    friend class Component;
     friend class SceneBuilder;
+    // The component life cycle, all of it here. `awaken` runs the awake hook once, when the object is first
+    // active; `settle` brings the enable hooks, the frame loop and the per-type lists in line with the
+    // component's flag and its object; `retire` and `bury` take a component out for good (disable and
+    // routines, then the destroy hook), in two passes so that an object's components are all disabled
+    // before any is destroyed.
+    void awaken(Component& c);
+    void settle(Component& c);
+    void retire(Component& c);
+    void bury(Component& c);
+    ComponentList& list(uint32_t type, int32_t (*probe)(const Component&)) const;
+    void enlist(Component& c);
+    void delist(Component& c);
+    const std::vector<ComponentList*>& listsOf(Component& c);
+
     struct PendingDestroy {
         GameObject* object;
         double at;
@@ -192,6 +255,10 @@ private:
     double fixedAccumulator_ = 0;
     bool liveDirty_ = false;
     mutable std::vector<std::string> buildList_;
+    // Per-type lists by asked type number, and for each concrete type the lists its components belong to.
+    mutable std::vector<std::unique_ptr<ComponentList>> lists_;
+    mutable std::vector<std::vector<ComponentList*>> listsOf_;
+    mutable std::vector<bool> listsKnown_;
 };
 
 // "Root/Child/Grandchild", as paths and printed references spell an object.

@@ -306,14 +306,11 @@ void MeshCollider::appendWorldTriangles(std::vector<Vec3>& verts, std::vector<in
 // ---- Static geometry
 
 void collectStaticGeometry(const World& world, std::vector<Vec3>& verts, std::vector<int>& indices) {
-    for (const auto& o : world.objects()) {
-        if (!o->activeInHierarchy() || o->isDestroyed()) continue;
-        for (Collider* c : o->getComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger) continue;
-            Rigidbody* rb = c->attachedRigidbody();
-            if (rb && !rb->isKinematic) continue;
-            c->appendWorldTriangles(verts, indices);
-        }
+    for (Collider* c : world.all<Collider>()) {
+        if (c->isTrigger) continue;
+        Rigidbody* rb = c->attachedRigidbody();
+        if (rb && !rb->isKinematic) continue;
+        c->appendWorldTriangles(verts, indices);
     }
 }
 

@@ -163,24 +163,17 @@ struct SceneView {
 
 SceneView gather(const World& world) {
     SceneView v;
-    for (const auto& o : world.objects()) {
-        if (!o->activeInHierarchy() || o->isDestroyed()) continue;
-        for (const auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            Component* p = c.get();
-            if (auto* r = dynamic_cast<Renderer*>(p))
-                v.renderers.push_back(r);
-            else if (auto* cam = dynamic_cast<Camera*>(p))
-                v.cameras.push_back(cam);
-            else if (auto* ps = dynamic_cast<ParticleSystem*>(p))
-                v.particles.push_back(ps);
-            else if (auto* tr = dynamic_cast<TrailRenderer*>(p))
-                v.trails.push_back(tr);
-            else if (auto* l = dynamic_cast<Light*>(p))
-                v.sun = v.sun ? v.sun : l;
-            else if (auto* s = dynamic_cast<RenderSettings*>(p))
-                v.settings = v.settings ? v.settings : s;
-        }
+    for (Renderer* r : world.all<Renderer>()) v.renderers.push_back(r);
+    for (Camera* cam : world.all<Camera>()) v.cameras.push_back(cam);
+    for (ParticleSystem* ps : world.all<ParticleSystem>()) v.particles.push_back(ps);
+    for (TrailRenderer* tr : world.all<TrailRenderer>()) v.trails.push_back(tr);
+    for (Light* l : world.all<Light>()) {
+        v.sun = l;
+        break;
+    }
+    for (RenderSettings* s : world.all<RenderSettings>()) {
+        v.settings = s;
+        break;
     }
     std::stable_sort(v.cameras.begin(), v.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -447,7 +440,7 @@ struct SceneRenderer::Impl {
     }
 
     void setPalette(Program& p, const Renderer& r, const GpuMesh& m) {
-        auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
+        auto* skinned = r.as<SkinnedMeshRenderer>();
         bool on = skinned && m.skinned && !skinned->bonePalette().empty();
         p.setInt("uSkinned", on);
         if (on) {
@@ -458,9 +451,7 @@ struct SceneRenderer::Impl {
         }
     }
 
-    static bool isSkinned(const Renderer& r) {
-        return dynamic_cast<const SkinnedMeshRenderer*>(&r) != nullptr;
-    }
+    static bool isSkinned(const Renderer& r) { return r.as<SkinnedMeshRenderer>() != nullptr; }
 
     // Draws the visible renderers on `layers`: in the shadow pass the casters, batched by mesh alone; else
     // batched by mesh and material, opaque batches first. Skinned meshes draw one by one with their palette.

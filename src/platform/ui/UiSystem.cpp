@@ -21,8 +21,14 @@ Color operator*(Color a, Color b) {
 
 bool hasWidget(const GameObject& g) {
     for (const auto& c : g.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<Widget*>(c.get())) return true;
+        if (c->isActiveAndEnabled() && c->as<Widget>()) return true;
     return false;
+}
+
+// The object's enabled widgets, gathered first because their handlers may change the hierarchy.
+void collectWidgets(const GameObject& g, std::vector<Widget*>& out) {
+    for (const auto& c : g.components())
+        if (auto* w = c->as<Widget>(); w && c->isActiveAndEnabled()) out.push_back(w);
 }
 
 bool catchesPointer(const GameObject& g) {
@@ -66,21 +72,18 @@ void UiSystem::setScreenSize(int width, int height) {
 
 void UiSystem::layout() {
     items_.clear();
-    itemOf_.clear();
+    canvases_.clear();
     markers_.clear();
-    std::vector<Canvas*> canvases;
-    for (const auto& o : world_.objects()) {
-        if (o->isTemplate() || !o->activeInHierarchy()) continue;
-        auto* canvas = o->getComponent<Canvas>();
-        if (canvas && canvas->enabled() && !canvasAbove(*o)) canvases.push_back(canvas);
-        for (auto* m : o->getComponents<ObjectiveMarker>())
-            if (m->isActiveAndEnabled()) markers_.push_back(m);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) {
+    for (Canvas* canvas : world_.all<Canvas>())
+        if (!canvasAbove(canvas->gameObject())) canvases_.push_back(canvas);
+    for (ObjectiveMarker* m : world_.all<ObjectiveMarker>()) markers_.push_back(m);
+    // Equal sorting orders draw in the order the canvases were made.
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->gameObject().instanceId() < b->gameObject().instanceId();
+    });
+    for (Canvas* c : canvases_) {
         UiRect rect = c->place(width_, height_);
-        itemOf_[c->gameObject().instanceId()] = items_.size();
         items_.push_back({&c->gameObject(), rect});
         layoutChildren(c->transform(), rect);
     }
@@ -96,9 +99,7 @@ void UiSystem::layoutChildren(Transform& parent, const UiRect& parentRect) {
             rect = rt->rect();
         }
         for (const auto& c : g.components())
-            if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->isActiveAndEnabled())
-                w->beforeLayout(*this);
-        itemOf_[g.instanceId()] = items_.size();
+            if (auto* w = c->as<Widget>(); w && c->isActiveAndEnabled()) w->beforeLayout(*this);
         items_.push_back({&g, rect});
         layoutChildren(g.transform(), rect);
     }
@@ -119,13 +120,17 @@ int UiSystem::pick(Vec2 p) const {
         if (!contains(item, p) || !catchesPointer(*item.object)) continue;
         // A label or picture inside a button hands the press to the button.
         for (Transform* t = &item.object->transform(); t; t = t->parent()) {
-            if (hasWidget(t->gameObject())) {
-                auto it = itemOf_.find(t->gameObject().instanceId());
-                return it == itemOf_.end() ? -1 : static_cast<int>(it->second);
-            }
+            if (hasWidget(t->gameObject())) return itemOf(t->gameObject().instanceId());
         }
         return -1;
     }
+    return -1;
+}
+
+int UiSystem::itemOf(uint64_t instanceId) const {
+    // Only pointer events ask, a few times per press; a linear search keeps the layout free of an index.
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].object->instanceId() == instanceId) return static_cast<int>(i);
     return -1;
 }
 
@@ -144,10 +149,8 @@ template <class Fn> void UiSystem::dispatch(const Item& item, int id, Vec2 posit
     e.ui = this;
     e.rect = item.object->getComponent<RectTransform>();
     e.over = contains(item, position);
-    // The handlers may change the hierarchy; collect them first.
     std::vector<Widget*> widgets;
-    for (const auto& c : item.object->components())
-        if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->isActiveAndEnabled()) widgets.push_back(w);
+    collectWidgets(*item.object, widgets);
     for (Widget* w : widgets) fn(*w, e);
 }
 
@@ -166,14 +169,14 @@ void UiSystem::pointerMove(int id, Vec2 position) {
     auto cap = captures_.find(id);
     if (cap == captures_.end()) return;
     layout();
-    auto it = itemOf_.find(cap->second.object);
-    if (it == itemOf_.end()) {
+    int i = itemOf(cap->second.object);
+    if (i < 0) {
         captures_.erase(cap);
         return;
     }
     Vec2 delta = position - cap->second.last;
     cap->second.last = position;
-    Item item = items_[it->second];
+    Item item = items_[i];
     dispatch(item, id, position, delta, [](Widget& w, const PointerEvent& e) { w.pointerMove(e); });
 }
 
@@ -184,9 +187,9 @@ void UiSystem::pointerUp(int id, Vec2 position) {
     Vec2 delta = position - cap->second.last;
     captures_.erase(cap);
     layout();
-    auto it = itemOf_.find(object);
-    if (it == itemOf_.end()) return;
-    Item item = items_[it->second];
+    int i = itemOf(object);
+    if (i < 0) return;
+    Item item = items_[i];
     dispatch(item, id, position, delta, [](Widget& w, const PointerEvent& e) { w.pointerUp(e); });
 }
 
@@ -207,11 +210,9 @@ void UiSystem::beforeRender(World&) {
     for (ObjectiveMarker* m : markers_) drawMarker(*m);
     for (const Item& item : items_) drawItem(item);
     // Widgets may leave the hierarchy in endFrame; copy the list.
-    std::vector<Widget*> widgets;
-    for (const Item& item : items_)
-        for (const auto& c : item.object->components())
-            if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->isActiveAndEnabled()) widgets.push_back(w);
-    for (Widget* w : widgets) w->endFrame(*this);
+    widgets_.clear();
+    for (const Item& item : items_) collectWidgets(*item.object, widgets_);
+    for (Widget* w : widgets_) w->endFrame(*this);
 }
 
 void UiSystem::quad(const Transform& tf, const UiRect& local, Color color, const UiTexture* texture, float u0,

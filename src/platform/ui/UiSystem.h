@@ -14,12 +14,12 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vt {
 
 class Canvas;
+class Widget;
 class ObjectiveMarker;
 class Text;
 class World;
@@ -68,6 +68,8 @@ private:
     };
     void layoutChildren(Transform& parent, const UiRect& parentRect);
     int pick(Vec2 position) const;
+    // The item laid out for the object with this instance id, or -1.
+    int itemOf(uint64_t instanceId) const;
     bool contains(const Item& item, Vec2 position) const;
     template <class Fn> void dispatch(const Item& item, int id, Vec2 position, Vec2 delta, Fn&& fn);
     void drawItem(const Item& item);
@@ -79,8 +81,9 @@ private:
     World& world_;
     int width_ = 1280, height_ = 720;
     std::vector<Item> items_;
-    std::unordered_map<uint64_t, size_t> itemOf_;
+    std::vector<Canvas*> canvases_;
     std::vector<ObjectiveMarker*> markers_;
+    std::vector<Widget*> widgets_;
     struct Capture {
         uint64_t object;
         Vec2 last;
