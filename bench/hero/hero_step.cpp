@@ -6,6 +6,7 @@
 #include "hero/HeroCtrl.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,7 +30,7 @@ struct Yard {
     Yard() {
         vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
         vt::Log::setEcho(false);
-        GameConstants::initialiseStatics();
+        vt::resetProcessState();
         world.addSystem<vt::PhysicsWorld>();
         vt::GameObject& floor = world.createObject("Floor");
         floor.transform().setPosition({0, -0.1f, 0});

@@ -1,6 +1,7 @@
 // Navigation cost on a level-sized arena (180 m square, 2,000 pillars): 100 wandering agents stepped
 // through our agent layer inside a world frame and through a bare DetourCrowd doing the same work, and
 // the mesh build for the arena. Prints the engine/bare ratio per step and the build time in steps.
+//   bench_nav engine|bare STEPS   warms up, then runs that many steps of one side (callgrind: bench/run.sh)
 //   bench_nav [google benchmark flags]
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -16,6 +17,8 @@
 #include <recastnavigation/DetourCrowd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -268,6 +271,26 @@ private:
 
 int main(int argc, char** argv) {
     vt::Log::setEcho(false);
+    if (argc == 3 && (!std::strcmp(argv[1], "engine") || !std::strcmp(argv[1], "bare"))) {
+        const int steps = std::atoi(argv[2]);
+        int retargets = 0;
+        if (!std::strcmp(argv[1], "engine")) {
+            EngineSide side(scratch());
+            auto step = [&side] { side.world.frame(kStep); };
+            warm(step);
+            for (int i = 0; i < steps; ++i) step();
+            retargets = side.retargets;
+        } else {
+            BareSide side;
+            auto step = [&side] { side.step(); };
+            warm(step);
+            for (int i = 0; i < steps; ++i) step();
+            retargets = side.retargets;
+        }
+        std::printf("%s: %d steps, %d arrivals\n", argv[1], steps, retargets);
+        std::filesystem::remove_all(scratch());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,16 +6,21 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Offscreen.h"
 #include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace vt {
 
@@ -25,8 +30,39 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What an expectation compares with; "tolerance" goes with any of them.
+constexpr std::array<const char*, 5> kComparisons{"equals", "notEquals", "near", "atLeast", "atMost"};
+
+std::vector<std::string_view> comparisonKeys(std::vector<std::string_view> more) {
+    more.insert(more.end(), kComparisons.begin(), kComparisons.end());
+    more.push_back("tolerance");
+    return more;
+}
+
+// Stops the script on a key that `allowed` does not list, naming the key and what `where` takes.
+void refuseUnknownKeys(const Data& object, const std::vector<std::string_view>& allowed,
+                       const std::string& where) {
+    for (const std::string& key : object.keys()) {
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+        std::string takes;
+        for (std::string_view a : allowed)
+            takes += std::string(takes.empty() ? "" : ", ") + "\"" + std::string(a) + "\"";
+        throw ScriptError("unknown key \"" + key + "\" in " + where + " (it takes " + takes + ")");
+    }
+}
+
 class Run {
 public:
+    using Handler = void (Run::*)(const Data&, const char* key);
+    // A step is named by the first of these keys it has; it may carry only the keys listed with it, so that
+    // a misspelt "fro" or "tolerence" stops the script instead of being ignored.
+    struct StepKind {
+        const char* key;
+        std::vector<std::string_view> extras;
+        Handler run;
+    };
+    static const std::vector<StepKind>& stepKinds();
+
     Run(GameSession& session, std::ostream& out, float frameRate)
         : session_(session), world_(session.world()), out_(out), dt_(1.0f / frameRate) {}
 
@@ -41,91 +77,111 @@ public:
 
     void step(size_t index, const Data& s) {
         index_ = index;
+        const StepKind& kind = kindOf(s);
+        (this->*kind.run)(s, kind.key);
+    }
+
+    // The kind of a step, once its keys are checked; throws on a step that no kind names or on a key that
+    // its kind does not take. The whole timeline is checked before the first step runs.
+    static const StepKind& kindOf(const Data& s) {
         if (!s.isObject()) throw ScriptError("a step must be an object");
-        if (s.has("wait")) {
-            seconds(number(s, "wait"));
-        } else if (s.has("frames")) {
-            frames(static_cast<int>(s.get("frames").integer()));
-        } else if (s.has("press") || s.has("key")) {
-            bool isKey = s.has("key");
-            std::string name = text(s, isKey ? "key" : "press");
-            setButton(name, isKey, true);
-            frames(1);
-            setButton(name, isKey, false);
-            frames(1);
-        } else if (s.has("hold") || s.has("holdKey")) {
-            bool isKey = s.has("holdKey");
-            std::string name = text(s, isKey ? "holdKey" : "hold");
-            setButton(name, isKey, true);
-            seconds(number(s, "for"));
-            setButton(name, isKey, false);
-            frames(1);
-        } else if (s.has("axis")) {
-            std::string name = text(s, "axis");
-            world_.input().setAxis(name, static_cast<float>(number(s, "value")));
-            if (s.has("for")) {
-                seconds(number(s, "for"));
-                world_.input().setAxis(name, 0);
-            }
-        } else if (s.has("click") || s.has("call")) {
-            invoke(s);
-        } else if (s.has("set")) {
-            std::string error;
-            if (!writeFieldPath(world_, text(s, "set"), s.get("value"), error)) throw ScriptError(error);
-        } else if (s.has("load")) {
-            if (!world_.loadSceneNow(text(s, "load")))
-                throw ScriptError("scene \"" + text(s, "load") + "\" failed");
-        } else if (s.has("timeScale")) {
-            world_.time().timeScale = static_cast<float>(number(s, "timeScale"));
-        } else if (s.has("print")) {
-            OwnedData v = read(text(s, "print"));
-            OwnedData line;
-            line.out().member("step").setInteger(static_cast<int64_t>(index));
-            line.out().member("time").setNumber(world_.time().time);
-            line.out().member("print").setString(text(s, "print"));
-            copyData(v.view(), line.out().member("value"));
-            emit(line);
-        } else if (s.has("expect")) {
-            OwnedData v = read(text(s, "expect"));
-            report(s, text(s, "expect"), v.view(), check(s, v.view()));
-        } else if (s.has("until")) {
-            std::string path = text(s, "until");
-            double timeout = s.has("timeout") ? number(s, "timeout") : 10.0;
-            int limit = static_cast<int>(std::ceil(timeout / dt_));
-            bool ok = false;
-            OwnedData v;
-            for (int i = 0; i <= limit; ++i) {
-                v = read(path);
-                if ((ok = check(s, v.view()))) break;
-                frames(1);
-            }
-            report(s, path, v.view(), ok);
-        } else if (s.has("shot")) {
-            // A picture of this moment, off-screen, for reviewing a run.
-            int w = s.has("width") ? static_cast<int>(s.get("width").integer()) : 960;
-            int h = s.has("height") ? static_cast<int>(s.get("height").integer()) : 540;
-            if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
-                throw ScriptError("\"width\" and \"height\" must be 1 to 8192");
-            if (!renderToPng(world_, w, h, text(s, "shot")))
-                throw ScriptError("could not render " + text(s, "shot"));
-        } else if (s.has("expectLog")) {
-            std::string want = text(s, "expectLog");
-            bool ok = Log::contains(want);
-            OwnedData line;
-            line.out().member("step").setInteger(static_cast<int64_t>(index));
-            line.out().member("expectLog").setString(want);
-            line.out().member("ok").setBool(ok);
-            emit(line);
-            ++expectations;
-            if (!ok) ++failures;
-        } else {
-            throw ScriptError("unknown step " + s.dump());
+        for (const StepKind& k : stepKinds()) {
+            if (!s.has(k.key)) continue;
+            std::vector<std::string_view> allowed = k.extras;
+            allowed.insert(allowed.begin(), k.key);
+            refuseUnknownKeys(s, allowed, std::string("a \"") + k.key + "\" step");
+            return k;
         }
+        throw ScriptError("unknown step " + s.dump());
     }
 
     void emit(const OwnedData& line) { out_ << line.dump() << "\n" << std::flush; }
 
 private:
+    void waitStep(const Data& s, const char*) { seconds(number(s, "wait")); }
+    void framesStep(const Data& s, const char*) { frames(static_cast<int>(s.get("frames").integer())); }
+    void pressStep(const Data& s, const char* key) {
+        bool isKey = std::string_view(key) == "key";
+        std::string name = text(s, key);
+        setButton(name, isKey, true);
+        frames(1);
+        setButton(name, isKey, false);
+        frames(1);
+    }
+    void holdStep(const Data& s, const char* key) {
+        bool isKey = std::string_view(key) == "holdKey";
+        std::string name = text(s, key);
+        setButton(name, isKey, true);
+        seconds(number(s, "for"));
+        setButton(name, isKey, false);
+        frames(1);
+    }
+    void axisStep(const Data& s, const char*) {
+        std::string name = text(s, "axis");
+        world_.input().setAxis(name, static_cast<float>(number(s, "value")));
+        if (s.has("for")) {
+            seconds(number(s, "for"));
+            world_.input().setAxis(name, 0);
+        }
+    }
+    void setStep(const Data& s, const char*) {
+        std::string error;
+        if (!writeFieldPath(world_, text(s, "set"), s.get("value"), error)) throw ScriptError(error);
+    }
+    void loadStep(const Data& s, const char*) {
+        if (!world_.loadSceneNow(text(s, "load")))
+            throw ScriptError("scene \"" + text(s, "load") + "\" failed");
+    }
+    void timeScaleStep(const Data& s, const char*) {
+        world_.time().timeScale = static_cast<float>(number(s, "timeScale"));
+    }
+    void printStep(const Data& s, const char*) {
+        OwnedData v = read(text(s, "print"));
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("time").setNumber(world_.time().time);
+        line.out().member("print").setString(text(s, "print"));
+        copyData(v.view(), line.out().member("value"));
+        emit(line);
+    }
+    void expectStep(const Data& s, const char*) {
+        OwnedData v = read(text(s, "expect"));
+        report(s, text(s, "expect"), v.view(), check(s, v.view()));
+    }
+    void untilStep(const Data& s, const char*) {
+        std::string path = text(s, "until");
+        double timeout = s.has("timeout") ? number(s, "timeout") : 10.0;
+        int limit = static_cast<int>(std::ceil(timeout / dt_));
+        bool ok = false;
+        OwnedData v;
+        for (int i = 0; i <= limit; ++i) {
+            v = read(path);
+            if ((ok = check(s, v.view()))) break;
+            frames(1);
+        }
+        report(s, path, v.view(), ok);
+    }
+    void shotStep(const Data& s, const char*) {
+        // A picture of this moment, off-screen, for reviewing a run.
+        int w = s.has("width") ? static_cast<int>(s.get("width").integer()) : 960;
+        int h = s.has("height") ? static_cast<int>(s.get("height").integer()) : 540;
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
+            throw ScriptError("\"width\" and \"height\" must be 1 to 8192");
+        if (!renderToPng(world_, w, h, text(s, "shot")))
+            throw ScriptError("could not render " + text(s, "shot"));
+    }
+    void expectLogStep(const Data& s, const char*) {
+        std::string want = text(s, "expectLog");
+        bool ok = Log::contains(want);
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("expectLog").setString(want);
+        line.out().member("ok").setBool(ok);
+        emit(line);
+        ++expectations;
+        if (!ok) ++failures;
+    }
+
     std::string text(const Data& s, const char* key) {
         Data v = s.get(key);
         if (!v.isString()) throw ScriptError(std::string("\"") + key + "\" must be a string");
@@ -152,8 +208,8 @@ private:
     }
 
     // "click": a widget's click operation; "call": any registered operation, "Path/Component.Operation".
-    void invoke(const Data& s) {
-        bool isClick = s.has("click");
+    void invoke(const Data& s, const char* key) {
+        bool isClick = std::string_view(key) == "click";
         std::string path = text(s, isClick ? "click" : "call");
         std::string objectPath = path, typeName, method = "click";
         if (!isClick) {
@@ -198,7 +254,7 @@ private:
         line.out().member("time").setNumber(world_.time().time);
         line.out().member("expect").setString(path);
         copyData(actual, line.out().member("value"));
-        for (const char* k : {"equals", "notEquals", "near", "atLeast", "atMost"})
+        for (const char* k : kComparisons)
             if (s.has(k)) copyData(s.get(k), line.out().member(k));
         line.out().member("ok").setBool(ok);
         emit(line);
@@ -211,16 +267,41 @@ private:
     size_t index_ = 0;
 };
 
+const std::vector<Run::StepKind>& Run::stepKinds() {
+    static const std::vector<StepKind> kinds = {
+        {"wait", {}, &Run::waitStep},
+        {"frames", {}, &Run::framesStep},
+        {"press", {}, &Run::pressStep},
+        {"key", {}, &Run::pressStep},
+        {"hold", {"for"}, &Run::holdStep},
+        {"holdKey", {"for"}, &Run::holdStep},
+        {"axis", {"value", "for"}, &Run::axisStep},
+        {"click", {}, &Run::invoke},
+        {"call", {"arg"}, &Run::invoke},
+        {"set", {"value"}, &Run::setStep},
+        {"load", {}, &Run::loadStep},
+        {"timeScale", {}, &Run::timeScaleStep},
+        {"print", {}, &Run::printStep},
+        {"expect", comparisonKeys({}), &Run::expectStep},
+        {"until", comparisonKeys({"timeout"}), &Run::untilStep},
+        {"shot", {"width", "height"}, &Run::shotStep},
+        {"expectLog", {}, &Run::expectLogStep},
+    };
+    return kinds;
+}
+
 void startAt(GameSession& session, const Data& start) {
     World& world = session.world();
     if (!start.valid()) return;
     if (!start.isObject()) throw ScriptError("\"start\" must be an object");
     if (start.has("scene")) {
+        refuseUnknownKeys(start, {"scene"}, "\"start\"");
         std::string name = start.get("scene").string();
         if (!world.loadSceneNow(name)) throw ScriptError("scene \"" + name + "\" could not be loaded");
         return;
     }
     if (start.has("level")) {
+        refuseUnknownKeys(start, {"level", "dungeon", "dungeonLevel"}, "\"start\"");
         GameConstants::currentLevel = static_cast<int>(start.get("level").integer());
         GameConstants::isDungeonModeActivated = start.get("dungeon").boolean();
         GameConstants::currentDungeonLevel = static_cast<int>(start.get("dungeonLevel").integer());
@@ -260,6 +341,11 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
     Data root = doc.root();
     if (!root.isObject() || !root.get("steps").isArray())
         return fail(name + ": a script needs a \"steps\" array");
+    try {
+        refuseUnknownKeys(root, {"start", "prefs", "seed", "frameRate", "steps"}, "the script");
+    } catch (const ScriptError& e) {
+        return fail(name + ": " + e.what());
+    }
 
     std::string tempDir;
     if (options.dataDir.empty()) {
@@ -273,8 +359,17 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
         root.get("frameRate").isNumber() ? static_cast<float>(root.get("frameRate").number()) : 60.0f;
     if (frameRate <= 0) return fail(name + ": \"frameRate\" must be above 0");
 
-    // Each script starts from a fresh process's game state, so scripts run in one process stay independent.
-    GameConstants::initialiseStatics();
+    Data steps = root.get("steps");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        try {
+            Run::kindOf(steps.at(i));
+        } catch (const ScriptError& e) {
+            return fail(name + ": step " + std::to_string(i) + ": " + e.what());
+        }
+    }
+
+    // Each script starts from a fresh process's state, so scripts run in one process stay independent.
+    resetProcessState();
     int code = Passed;
     {
         GameSession session(options);
@@ -289,7 +384,6 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
             }
             session.prefs().save();
             startAt(session, root.get("start"));
-            Data steps = root.get("steps");
             for (index = 0; index < steps.size(); ++index) run.step(index, steps.at(index));
             OwnedData line;
             line.out().member("result").setString(run.failures ? "failed" : "passed");

@@ -2,6 +2,7 @@
 #include "services/CustomAnalytics.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Analytics.h"
@@ -9,7 +10,12 @@
 
 #include <exception>
 
-int CustomAnalytics::ConsentValue = -1;
+int CustomAnalytics::ConsentValue = kConsentUnread;
+
+namespace {
+// A new run reads the player's answer afresh.
+const vt::ProcessReset resetConsent([] { CustomAnalytics::ConsentValue = CustomAnalytics::kConsentUnread; });
+} // namespace
 
 int CustomAnalytics::getConsentValue() {
     if (ConsentValue <= 1) ConsentValue = vt::Prefs::getInt(SavedValues::ConsentValue, 0);

@@ -1,9 +1,12 @@
 // The scenario runner as testers use it: the real binary, its JSON lines and its three exit codes.
+#include "app/ScenarioRunner.h"
 #include "common/TempDir.h"
+#include "platform/core/Log.h"
 
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -70,6 +73,56 @@ TEST(ScenarioRunner, PresetPreferencesLandInTheDataFolder) {
     Outcome o = sim(dir.file("s.json") + " --data-dir " + data);
     EXPECT_EQ(o.code, 0) << o.out;
     EXPECT_TRUE(std::filesystem::exists(data + "/prefs.sqlite"));
+}
+
+TEST(ScenarioRunner, AMisspeltKeyStopsTheScriptAndIsNamed) {
+    vt::test::TempDir dir;
+    struct Case {
+        const char* script;
+        const char* named;
+    } cases[] = {
+        {R"({"sead": 4, "steps": []})", R"(unknown key \"sead\" in the script)"},
+        {R"({"start": {"scene": "HeroYard", "levl": 2}, "steps": []})",
+         R"(unknown key \"levl\" in \"start\")"},
+        {R"({"steps": [{"hold": "Jump", "fro": 0.5}]})", R"(step 0: unknown key \"fro\" in a \"hold\" step)"},
+        {R"({"steps": [{"wait": 0.1}, {"expect": "GameConstants.currentLevel", "near": 0, "tolerence": 1}]})",
+         R"(step 1: unknown key \"tolerence\")"},
+        {R"({"steps": [{"until": "Scene.name", "equal": "MainMenu", "timeout": 1}]})",
+         R"(unknown key \"equal\")"},
+        // Two steps in one object would silently run only the first.
+        {R"({"steps": [{"wait": 1, "frames": 2}]})", R"(unknown key \"frames\" in a \"wait\" step)"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string file = "misspelt" + std::to_string(i++) + ".json";
+        dir.write(file, c.script);
+        Outcome o = sim(dir.file(file));
+        EXPECT_EQ(o.code, 2) << c.script << "\n" << o.out;
+        EXPECT_NE(o.out.find(c.named), std::string::npos) << "wanted " << c.named << " in\n" << o.out;
+        EXPECT_EQ(o.out.find("\"result\""), std::string::npos) << "no step may run: " << o.out;
+    }
+}
+
+// Two scripts in one process: the second sees a fresh process's state, whatever the first left behind.
+TEST(ScenarioRunner, ASecondScriptInTheSameProcessStartsFresh) {
+    const char* first = R"({"prefs": {"ConsentValue": 2}, "steps": [
+        {"set": "CustomAnalytics.ConsentValue", "value": 2},
+        {"set": "GameConstants.currentLevel", "value": 6},
+        {"set": "GameConstants.characterUnlocked", "value": [true, true, true, true, true]},
+        {"set": "GameConstants.currentGameState", "value": "LevelFailed"},
+        {"expect": "GameConstants.currentLevel", "equals": 6}]})";
+    const char* second = R"({"steps": [
+        {"expect": "CustomAnalytics.ConsentValue", "equals": -1},
+        {"expect": "GameConstants.currentLevel", "equals": 0},
+        {"expect": "GameConstants.characterUnlocked", "equals": [true, false, false, false, false]},
+        {"expect": "GameConstants.currentGameState", "equals": "GamePlay"}]})";
+    std::ostringstream out1, out2;
+    ASSERT_EQ(vt::ScenarioRunner::runText(first, "first", {}, out1), vt::ScenarioRunner::Passed)
+        << out1.str();
+    vt::Log::write("a line the first run left");
+    EXPECT_EQ(vt::ScenarioRunner::runText(second, "second", {}, out2), vt::ScenarioRunner::Passed)
+        << out2.str();
+    EXPECT_FALSE(vt::Log::contains("a line the first run left"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // close combat and the hit table of weapon parts.
 #include "HeroTestSupport.h"
 #include "hero/HeroTriggerTargets.h"
+#include "platform/core/ProcessState.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "world/PlayerWeapon.h"
@@ -278,7 +279,7 @@ TEST(PlayerWeapon, TheHeroLosesHalfThePowerOfEachKindWithNoBonus) {
 }
 
 TEST(PlayerWeapon, TheBonusAddsItsShareTowardZero) {
-    GameConstants::initialiseStatics();
+    vt::resetProcessState();
     const struct {
         int boost, power, damage;
     } table[] = {{0, 30, 30}, {-20, 30, 30}, {46, 30, 43}, {46, 20, 29}, {100, 1000, 2000}, {1, 50, 50}};

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -41,8 +42,7 @@ TEST(HeroCtrlStart, MakesOtherBodiesPassiveAndOtherCollidersTriggers) {
     vt::World world;
     world.addSystem<vt::PhysicsWorld>();
     vt::Log::setEcho(false);
-    vt::Log::clearCapture();
-    GameConstants::initialiseStatics();
+    vt::resetProcessState();
     vt::GameObject& ninja = world.createObject("Ninja");
     auto& ownBody = ninja.addComponent<vt::Rigidbody>();
     auto& ownCapsule = ninja.addComponent<vt::CapsuleCollider>();

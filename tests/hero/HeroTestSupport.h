@@ -4,6 +4,7 @@
 #include "hero/HeroCtrl.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -29,8 +30,7 @@ struct HeroWorld {
     HeroWorld() : physics(world.addSystem<vt::PhysicsWorld>()) {
         vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
         vt::Log::setEcho(false);
-        vt::Log::clearCapture();
-        GameConstants::initialiseStatics();
+        vt::resetProcessState();
         box("Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
         vt::GameObject& sm = world.createObject("SoundManager");
         sm.tag = "SoundManager";

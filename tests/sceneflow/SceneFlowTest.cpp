@@ -4,6 +4,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/video/VideoSystem.h"
@@ -28,11 +29,10 @@ struct SceneFlow : ::testing::Test {
 
     SceneFlow() : video(world.addSystem<VideoSystem>(VideoMode::Headless)) {
         Assets::setRoot(kAssets);
-        GameConstants::initialiseStatics();
+        vt::resetProcessState();
         Log::setEcho(false);
-        Log::clearCapture();
     }
-    ~SceneFlow() override { GameConstants::initialiseStatics(); }
+    ~SceneFlow() override { vt::resetProcessState(); }
 
     void ticks(int n) {
         for (int i = 0; i < n; ++i) tickGame(world, kFrame);
@@ -91,8 +91,7 @@ TEST_F(SceneFlow, StartPlaysTheSplashThenLoadsTheMainMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        GameConstants::initialiseStatics();
-        Log::clearCapture();
+        vt::resetProcessState();
         ASSERT_TRUE(world.loadSceneNow("Start"));
         auto* splash = world.find("GameSplash")->getComponent<GameSplash>();
         ASSERT_NE(splash, nullptr);
@@ -246,7 +245,7 @@ TEST(LevelLoaderAlone, BuildsAtTheOriginOrSkipsAnIndexItLacks) {
     };
     for (Case c : {Case{false, 0, true}, Case{true, 0, true}, Case{false, 1, false}, Case{false, -1, false},
                    Case{true, 1, false}}) {
-        GameConstants::initialiseStatics();
+        vt::resetProcessState();
         GameConstants::isDungeonModeActivated = c.dungeon;
         GameConstants::currentLevel = c.level;
         Log::clearCapture();
@@ -268,7 +267,7 @@ TEST(LevelLoaderAlone, BuildsAtTheOriginOrSkipsAnIndexItLacks) {
             EXPECT_TRUE(Log::contains("no level template at index " + std::to_string(c.level)));
         }
     }
-    GameConstants::initialiseStatics();
+    vt::resetProcessState();
     Assets::setRoot(kAssets);
 }
 

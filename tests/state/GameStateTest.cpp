@@ -1,14 +1,32 @@
 // The shared game state's initial values and text tables.
 #include "state/GameConstants.h"
 
+#include "platform/core/Data.h"
+#include "platform/core/FieldPath.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/World.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(GameState, AFreshProcessStartsInTheMenuWithNothingUnlocked) {
+    // What a played level leaves behind, written both by name and by the path that scripts use.
     GameConstants::currentScene = "elsewhere";
     GameConstants::EnemyDiedCounter = 4;
-    GameConstants::initialiseStatics();
+    GameConstants::characterUnlocked[3] = true;
+    GameConstants::objectiveTexts[4] = "changed";
+    GameConstants::currentGameState = GameConstants::GameState::LevelFailed;
+    vt::World world;
+    std::string error;
+    vt::Document level = vt::Document::parse("7");
+    ASSERT_TRUE(vt::writeFieldPath(world, "GameConstants.currentLevel", level.root(), error)) << error;
+    ASSERT_EQ(GameConstants::currentLevel, 7) << "the path and the name must reach the same state";
+    vt::resetProcessState();
+    vt::OwnedData read;
+    ASSERT_TRUE(vt::readFieldPath(world, "GameConstants.currentLevel", read, error)) << error;
+    EXPECT_EQ(read.view().integer(), 0);
+    EXPECT_EQ(GameConstants::objectiveTexts[4], "Help  the prisoners escape from jail. ");
     EXPECT_EQ(GameConstants::currentScene, "MainMenu");
     EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay);
     EXPECT_EQ(GameConstants::currentCharacter, 0);
@@ -30,7 +48,7 @@ TEST(GameState, AFreshProcessStartsInTheMenuWithNothingUnlocked) {
 }
 
 TEST(GameState, TextTablesKeepTheirExactCharacters) {
-    GameConstants::initialiseStatics();
+    GameConstants::reset();
     EXPECT_EQ(GameConstants::objectiveTexts[4], "Help  the prisoners escape from jail. ");
     EXPECT_EQ(GameConstants::objectiveTexts[9],
               "Accept the final challenge, and kill all of guards and Gladiators.");

@@ -2,6 +2,7 @@
 #include "state/SavedValues.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/prefs/Prefs.h"
 #include "state/GameConstants.h"
 
@@ -24,9 +25,8 @@ struct StoreFixture {
     std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>(path);
     StoreFixture() {
         Prefs::use(store.get());
-        GameConstants::initialiseStatics();
+        vt::resetProcessState();
         vt::Log::setEcho(false);
-        vt::Log::clearCapture();
     }
     ~StoreFixture() { Prefs::use(nullptr); }
     // As if the game were started again: what was saved survives, pending writes do not.

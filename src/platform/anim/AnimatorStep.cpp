@@ -4,6 +4,7 @@
 
 #include "IK.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 #include <cmath>
 #include <limits>
@@ -21,6 +22,13 @@ bool loops(const AnimatorState& s) {
     return s.isBlendTree() && s.motions.front().clip->loop();
 }
 
+// Events without a receiver, each reported once per run.
+std::set<std::string>& warnedEvents() {
+    static std::set<std::string> warned;
+    return warned;
+}
+const ProcessReset resetWarnedEvents([] { warnedEvents().clear(); });
+
 } // namespace
 
 void dispatchAnimationEvent(GameObject& target, const AnimationClip& clip, const AnimationEvent& event) {
@@ -35,8 +43,7 @@ void dispatchAnimationEvent(GameObject& target, const AnimationClip& clip, const
         (*fn)(*c, event.argument);
         received = true;
     }
-    static std::set<std::string> warned;
-    if (!received && warned.insert(clip.path() + "#" + event.function + "#" + target.name).second)
+    if (!received && warnedEvents().insert(clip.path() + "#" + event.function + "#" + target.name).second)
         Log::write(clip.path() + ": event '" + event.function + "' has no receiver on " + target.name);
 }
 

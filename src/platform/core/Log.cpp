@@ -1,6 +1,8 @@
 // Log sink behind Log.h.
 #include "Log.h"
 
+#include "ProcessState.h"
+
 #include <cstdio>
 
 namespace vt {
@@ -14,6 +16,8 @@ bool& echo() {
     static bool on = true;
     return on;
 }
+// A run's expectations on the log see only its own lines; echo is the process's own setting and stays.
+const ProcessReset resetCapture([] { store().clear(); });
 } // namespace
 
 void Log::write(std::string_view line) {

@@ -4,6 +4,7 @@
 #include "PhysicsInternal.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -202,6 +203,10 @@ void sendEvent(const PhysicsImpl::Event& e) {
         }
     }
 }
+
+// A world without physics is reported once per run, not once per collider.
+bool noPhysicsReported = false;
+const ProcessReset resetNoPhysicsReported([] { noPhysicsReported = false; });
 
 } // namespace
 
@@ -808,11 +813,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(const Component& c) {
     if (auto* pw = c.world().system<PhysicsWorld>()) return pw;
-    static bool reported = false;
-    if (!reported)
+    if (!noPhysicsReported)
         Log::write("physics: no physics world installed; " + std::string(c.typeName()) + " on " +
                    objectPath(c.gameObject()) + " (and any others) will not be simulated");
-    reported = true;
+    noPhysicsReported = true;
     return nullptr;
 }
 

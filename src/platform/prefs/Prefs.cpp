@@ -2,6 +2,7 @@
 #include "Prefs.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 #include <chrono>
 #include <filesystem>
@@ -163,6 +164,15 @@ PrefsStore*& current() {
     static PrefsStore* store = nullptr;
     return store;
 }
+std::unique_ptr<PrefsStore>& fallback() {
+    static std::unique_ptr<PrefsStore> store;
+    return store;
+}
+// A run without a store of its own starts from an empty one, not from what an earlier run left in it.
+const ProcessReset resetFallback([] {
+    if (current() == fallback().get()) current() = nullptr;
+    fallback().reset();
+});
 } // namespace
 
 void Prefs::use(PrefsStore* store) {
@@ -172,8 +182,8 @@ void Prefs::use(PrefsStore* store) {
 PrefsStore& Prefs::store() {
     // Code that runs before the app installs a store (a tool, a test) gets a private in-memory one.
     if (!current()) {
-        static PrefsStore fallback;
-        current() = &fallback;
+        if (!fallback()) fallback() = std::make_unique<PrefsStore>();
+        current() = fallback().get();
     }
     return *current();
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The benchmark table that `./vanteroth bench` prints: each figure with its budget and the ratio between them.
+# Instruction counts come from callgrind on short runs (the same from run to run on a shared machine); a per
+# frame or per step figure is the difference of two runs of different length, so that loading drops out.
+#   bench/run.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+source "$root/bench/callgrind.sh"
+export VT_QUIET_LOG=1
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Budgets, and why:
+# - a steady yard frame: 0.4 M instructions leaves the thirteen levels' guards, civilians and HUD room inside
+#   1% of a phone core's 16.7 ms frame; each extra hero may cost at most what the whole one-hero frame does,
+#   so 5 heroes 2 M and 25 heroes 10 M (a crowded level).
+# - start-up to the first menu frame 250 M: a quarter of a second on a slow phone core.
+# - the menu-to-yard load 150 M: the same order as start-up, well under the half second a load may take
+#   while the spinner turns.
+# - peak resident memory in the yard 200 MB: a low-end phone leaves a game about that much.
+# - draw calls 150 and triangles 150 k for the yard frame: what a low-end GLES 3 phone draws at 60 fps.
+# - physics and navigation: at most 1.1 times the bare libraries doing the same work in their benchmark
+#   scenes; the yard's physics step at most 1.5 times Bullet's own step inside it (its colliders are many
+#   and small, so the engine's bookkeeping weighs more there).
+# - dynamic_cast and the interface layout under 5% of the yard frame each.
+yard_budget=400000
+heroes5_budget=2000000
+heroes25_budget=10000000
+startup_budget=250000000
+load_budget=150000000
+rss_budget_mb=200
+draws_budget=150
+tris_budget=150000
+ratio_budget=1.1
+yard_physics_budget=1.5
+share_budget=0.05
+
+# Runs every measurement in the background, at most one per core, each writing its figures to $work.
+jobs_max="$(nproc)"
+spawn() {
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+  "$@" &
+}
+yard_run() { # heroes frames
+  profile "$work/yard.$1.$2.cg" "$build/bench/bench_yard" frames "$1" "$2" > "$work/yard.$1.$2"
+}
+count() { # name bin args...
+  local name="$1"
+  shift
+  instructions "$@" > "$work/$name"
+}
+# Whole cycles of the yard's play (120 frames), so that both runs do the same mix of running and fighting.
+short=120
+long=240
+for h in 1 5 25; do
+  spawn yard_run "$h" "$short"
+  spawn yard_run "$h" "$long"
+done
+spawn count startup "$build/vanteroth" sim "$root/bench/game/startup.json"
+spawn count load "$build/vanteroth" sim "$root/bench/game/menu_to_yard.json"
+spawn count phys.engine.20 "$build/bench/bench_physics" engine 20
+spawn count phys.engine.40 "$build/bench/bench_physics" engine 40
+spawn count phys.bare.20 "$build/bench/bench_physics" bare 20
+spawn count phys.bare.40 "$build/bench/bench_physics" bare 40
+spawn count nav.engine.20 "$build/bench/bench_nav" engine 20
+spawn count nav.engine.60 "$build/bench/bench_nav" engine 60
+spawn count nav.bare.20 "$build/bench/bench_nav" bare 20
+spawn count nav.bare.60 "$build/bench/bench_nav" bare 60
+"$build/bench/bench_yard" stats > "$work/stats"
+wait
+
+# Instructions per unit between two runs: per SHORT_FILE LONG_FILE UNITS.
+per() { echo $(( ($(cat "$work/$2") - $(cat "$work/$1")) / $3 )); }
+# The per-frame instructions inside a function in the yard with one hero.
+in_yard() {
+  local a b
+  a=$(inclusive "$work/yard.1.$short.cg" "$1")
+  b=$(inclusive "$work/yard.1.$long.cg" "$1")
+  echo $(( (b - a) / (long - short) ))
+}
+stat() { sed -n "s/^$1 //p" "$work/stats"; }
+
+yard=$(per yard.1.$short yard.1.$long $((long - short)))
+heroes5=$(per yard.5.$short yard.5.$long $((long - short)))
+heroes25=$(per yard.25.$short yard.25.$long $((long - short)))
+startup=$(cat "$work/startup")
+load=$(( $(cat "$work/load") - startup ))
+rss_mb=$(( $(stat peak_rss_kb) / 1024 ))
+phys_engine=$(per phys.engine.20 phys.engine.40 20)
+phys_bare=$(per phys.bare.20 phys.bare.40 20)
+nav_engine=$(per nav.engine.20 nav.engine.60 40)
+nav_bare=$(per nav.bare.20 nav.bare.60 40)
+yard_step=$(in_yard "vt::PhysicsWorld::physicsStep(")
+yard_bullet=$(in_yard "btDiscreteDynamicsWorld::stepSimulation(")
+casts=$(in_yard "__dynamic_cast ")
+layout=$(in_yard "vt::UiSystem::layout(")
+
+# One row: name, figure, budget, unit. The ratio is figure / budget; "over" marks a figure above its budget.
+row() {
+  awk -v n="$1" -v v="$2" -v b="$3" -v u="$4" 'BEGIN {
+    if (v == "" || v == "n/a") { printf "%-44s %14s %14s %8s\n", n, "n/a", b " " u, ""; exit }
+    r = v / b
+    printf "%-44s %14s %14s %8.2f%s\n", n, v " " u, b " " u, r, (r > 1 ? "  over" : "")
+  }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "n/a"), a / b }'; }
+share() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+M() { awk -v v="$1" 'BEGIN { printf "%.3f", v / 1e6 }'; }
+
+printf "%-44s %14s %14s %8s\n" "figure" "measured" "budget" "ratio"
+row "yard frame, hero running and fighting" "$(M "$yard")" "$(M $yard_budget)" "M"
+row "yard frame with 5 heroes" "$(M "$heroes5")" "$(M $heroes5_budget)" "M"
+row "yard frame with 25 heroes" "$(M "$heroes25")" "$(M $heroes25_budget)" "M"
+row "dynamic_cast share of the yard frame" "$(share "$casts" "$yard")" "$share_budget" ""
+row "interface layout share of the yard frame" "$(share "$layout" "$yard")" "$share_budget" ""
+row "start-up to the first menu frame (headless)" "$(M "$startup")" "$(M $startup_budget)" "M"
+row "menu-to-yard load" "$(M "$load")" "$(M $load_budget)" "M"
+row "peak resident memory in the yard (headless)" "$rss_mb" "$rss_budget_mb" "MB"
+row "draw calls of the yard frame" "$(stat draw_calls)" "$draws_budget" ""
+row "triangles of the yard frame" "$(stat triangles)" "$tris_budget" ""
+row "yard physics step / Bullet's own step" "$(ratio "$yard_step" "$yard_bullet")" "$yard_physics_budget" ""
+row "physics bench scene, engine / bare Bullet" "$(ratio "$phys_engine" "$phys_bare")" "$ratio_budget" ""
+row "navigation bench scene, engine / bare Detour" "$(ratio "$nav_engine" "$nav_bare")" "$ratio_budget" ""
+echo "(instructions per frame or step from callgrind; M = million; the yard runs 120 frames more in the long run)"
