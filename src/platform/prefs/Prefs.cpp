@@ -1,6 +1,7 @@
 // SQLite back-end of the preferences store.
 #include "Prefs.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <chrono>
@@ -61,6 +62,18 @@ void PrefsStore::openOrRecover(const std::string& path) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     auto tryOpen = [&](std::string& why) -> bool {
+        // The store holds a few dozen integers: a device, or a file far larger than any store of ours, is
+        // not one, and reading it would take the memory or time of the whole start-up.
+        if (fs::exists(path, ec)) {
+            if (!fs::is_regular_file(path, ec)) {
+                why = "not a regular file";
+                return false;
+            }
+            if (fs::file_size(path, ec) > kMaxDataFileBytes) {
+                why = "larger than " + std::to_string(kMaxDataFileBytes) + " bytes";
+                return false;
+            }
+        }
         auto db = std::make_unique<Db>();
         if (sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
