@@ -3,6 +3,7 @@
 #include "core/CoreTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -93,6 +94,34 @@ TEST(Bounds, ASceneLoadRemovesTheOldSceneAfterANegativeTimeScale) {
     ASSERT_EQ(f.world.objects().size(), 1u);
     EXPECT_EQ(f.world.objects()[0]->name, "b");
     f.frames(2);
+}
+
+TEST(Bounds, NonFiniteValuesNeverReachATransform) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    WorldFixture f;
+    Transform& parent = f.world.createObject("parent").transform();
+    Transform& child = f.world.createObject("child", &parent).transform();
+    parent.setLocalPosition({1, 2, 3});
+    parent.setLocalEulerAngles({0, 90, 0});
+    parent.setLocalScale({2, 2, 2});
+    const Vec3 seen = child.position();
+    const std::function<void()> spoilers[] = {
+        [&] { parent.setLocalPosition({NAN, 0, 0}); },     [&] { parent.setPosition({0, kInf, 0}); },
+        [&] { parent.setLocalRotation({NAN, 0, 0, 1}); },  [&] { parent.setRotation({0, kInf, 0, 1}); },
+        [&] { parent.setLocalEulerAngles({0, kInf, 0}); }, [&] { parent.rotate({NAN, 0, 0}); },
+        [&] { parent.setLocalScale({1, -kInf, 1}); },      [&] { parent.translate({0, 0, kInf}); },
+    };
+    for (size_t i = 0; i < std::size(spoilers); ++i) {
+        Log::clearCapture();
+        spoilers[i]();
+        EXPECT_TRUE(Log::contains("Transform: refused a non-finite")) << i;
+        EXPECT_TRUE(isFinite(child.position())) << i;
+        EXPECT_NEAR(distance(child.position(), seen), 0, 1e-5f) << i << ": the placement is kept";
+    }
+    // Scene data too: a number that only a double can hold is refused by name.
+    f.scene("Far", R"({"objects": [{"name": "far", "position": [1e300, 0, 0]}]})");
+    EXPECT_FALSE(f.world.loadSceneNow("Far"));
+    EXPECT_TRUE(Log::contains("object \"far\", field \"position\": expected a finite number"));
 }
 
 } // namespace
