@@ -34,6 +34,16 @@ void startClip(vt::AudioSource& source, const vt::AudioClipPtr& clip, float pitc
 } // namespace
 
 void SoundManager::start() {
+    // The scene that holds the manager is loaded again whenever the player goes back to it; a second manager
+    // would play every sound and the music once more, so the one that finds a kept manager leaves.
+    for (vt::GameObject* other : world().findGameObjectsWithTag("SoundManager")) {
+        auto* kept = other->getComponent<SoundManager>();
+        if (other != &gameObject() && kept && kept->kept_) {
+            world().destroy(&gameObject());
+            return;
+        }
+    }
+    kept_ = true;
     world().dontDestroyOnLoad(gameObject());
     PlayMusic(0);
 }

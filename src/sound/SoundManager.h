@@ -50,7 +50,8 @@ public:
     bool isMultipleVoiceOverPlaying = false;
     bool isSoundPlayed = false;
 
-    // Survives scene loads and starts the menu music.
+    // Survives scene loads and starts the menu music; a second manager, finding one already kept, removes
+    // itself instead.
     void start() override;
 
     // Effect 0 to 16 on the effects channel, after the effect's own delay.
@@ -80,6 +81,8 @@ public:
                                    float pitch, float volume);
 
 private:
+    // Set once this manager is the one that lives for the whole run.
+    bool kept_ = false;
     vt::Routine playToEnd(vt::AudioSource* source, vt::AudioClipPtr clip, float delay, bool loop, float pitch,
                           float volume);
 };

@@ -54,6 +54,9 @@ TEST(KeyBindings, UnusableFilesLogOneLineAndGiveTheDefaults) {
         {R"({"gamepad": {"Jump": ["z"]}})", "gamepad.Jump: unknown name"},
         {R"({"axes": {"Horizontal": {"negative": ["a"]}}})", "axes.Horizontal needs"},
         {R"({"mouseSensitivity": "fast"})", "mouseSensitivity must be a number"},
+        {R"({"mouseSensitivity": 1e308})", "mouseSensitivity must be a number from 0 to 10"},
+        {R"({"mouseSensitivity": 1e400})", "number overflow"},
+        {R"({"mouseSensitivity": -0.5})", "mouseSensitivity must be a number from 0 to 10"},
         {R"({"keys": {}})", "unknown setting \"keys\""},
     };
     TempDir dir;

@@ -312,5 +312,16 @@ TEST(NavAgent, BakingAllScenesStoresEachOnceAndReportsMissingOnes) {
     EXPECT_FALSE(Log::contains("rebuilt"));
 }
 
+TEST(NavAgent, BakingWithoutABuildListIsAFailure) {
+    // A missing asset folder, a missing list and an empty one all leave nothing baked.
+    for (std::string list : {"no folder", "no list", R"({"scenes": []})"}) {
+        NavFixture f;
+        if (list == "no folder") Assets::setRoot(f.dir.file("no-such-folder"));
+        if (list.starts_with("{")) f.dir.write("scenes/build.json", list);
+        EXPECT_EQ(bakeAllScenes(f.world), 1) << list;
+        EXPECT_TRUE(Log::contains("Navigation bake: no scenes to bake")) << list;
+    }
+}
+
 } // namespace
 } // namespace vt::test

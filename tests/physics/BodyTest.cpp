@@ -173,7 +173,7 @@ TEST_F(Bodies, BadInputIsReportedOnceAndTheSimulationGoesOn) {
          {"FlatBox: BoxCollider.size is (2.000000, 0.000000, -1.000000)",
           "BadBall: SphereCollider.radius is nan", "EmptyMesh: MeshCollider has no triangles",
           "Runner: Rigidbody.setVelocity refused", "Runner: Rigidbody.addForce refused",
-          "Runner: Rigidbody.setPosition refused", "Teleported: position or rotation is not finite",
+          "Runner: Rigidbody.setPosition refused", "Transform: refused a non-finite rotation for Teleported",
           "Weightless: Rigidbody.mass -3"})
         EXPECT_TRUE(Log::contains(line)) << line;
     int flatLines = 0;

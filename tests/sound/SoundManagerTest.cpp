@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -379,6 +380,48 @@ TEST(SoundManager, SurvivesSceneLoadsWithItsRoutinesRunning) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].clip, "sounds/effects/arrow_release.wav");
     EXPECT_EQ(s.startsOn("MusicAudioSource").size(), 1u) << "no music starts by itself on a new scene";
+    Assets::setRoot(VT_SOURCE_DIR "/assets");
+}
+
+TEST(SoundManager, AManagerThatFindsOneKeptAcrossLoadsRemovesItself) {
+    // A start scene holding the manager, loaded again and again as the back button does.
+    quietLog();
+    test::TempDir dir;
+    for (const char* shared : {"templates", "sounds"})
+        std::filesystem::create_directory_symlink(VT_SOURCE_DIR "/assets/" + std::string(shared),
+                                                  dir.file(shared));
+    dir.write("scenes/Start.json", R"({"objects": [{"template": "templates/SoundManager.json"}]})");
+    dir.write("scenes/Menu.json", R"({"objects": [{"name": "Floor"}]})");
+    Assets::setRoot(dir.path());
+    {
+        World world;
+        auto& audio = world.addSystem<AudioSystem>(AudioMode::Headless);
+        auto managers = [&] {
+            std::vector<SoundManager*> out;
+            for (GameObject* g : world.findGameObjectsWithTag("SoundManager"))
+                if (auto* sm = g->getComponent<SoundManager>()) out.push_back(sm);
+            return out;
+        };
+        ASSERT_TRUE(world.loadSceneNow("Start"));
+        world.frame(kFrame);
+        ASSERT_EQ(managers().size(), 1u);
+        SoundManager* first = managers()[0];
+        for (int trip = 0; trip < 4; ++trip) {
+            ASSERT_TRUE(world.loadSceneNow("Menu"));
+            world.frame(kFrame);
+            ASSERT_TRUE(world.loadSceneNow("Start"));
+            world.frame(kFrame);
+            world.frame(kFrame);
+            ASSERT_EQ(managers().size(), 1u) << "trip " << trip;
+            EXPECT_EQ(managers()[0], first) << "the manager kept across loads stays";
+        }
+        int music = 0;
+        for (const auto& st : audio.starts()) music += st.source == "MusicAudioSource";
+        EXPECT_EQ(music, 1) << "the menu music started once, by the first manager only";
+        first->PlaySound(0);
+        world.frame(kFrame);
+        EXPECT_TRUE(first->isSoundPlayed) << "the kept manager still plays";
+    }
     Assets::setRoot(VT_SOURCE_DIR "/assets");
 }
 

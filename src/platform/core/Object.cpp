@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <typeindex>
 #include <unordered_map>
 
@@ -38,12 +39,32 @@ int32_t typeindex::learn(uint32_t concrete, uint32_t asked, const Component& c,
 
 // ---- Transform
 
+namespace {
+// A non-finite placement would spread to every child and to everything drawn or simulated from it.
+bool refusedNonFinite(bool finite, const char* what, const GameObject& owner) {
+    if (!finite) Log::write(std::string("Transform: refused a non-finite ") + what + " for " + owner.name);
+    return !finite;
+}
+bool isFinite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+} // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
-    if (!isFinite(p)) {
-        Log::write("Transform: refused a non-finite position for " + owner_->name);
-        return;
-    }
-    localPosition_ = p;
+    if (!refusedNonFinite(isFinite(p), "position", *owner_)) localPosition_ = p;
+}
+
+void Transform::setLocalRotation(Quat r) {
+    Quat n = r.normalized();
+    if (!refusedNonFinite(isFinite(n), "rotation", *owner_)) localRotation_ = n;
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    if (!refusedNonFinite(isFinite(s), "scale", *owner_)) localScale_ = s;
+}
+
+void Transform::setLocalEulerAngles(Vec3 deg) {
+    if (!refusedNonFinite(isFinite(deg), "rotation", *owner_)) localRotation_ = Quat::euler(deg);
 }
 
 Vec3 Transform::position() const {

@@ -80,11 +80,12 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
+    // The setters refuse a non-finite value (one log line naming the object) and keep the placement.
     void setLocalPosition(Vec3 p);
-    void setLocalRotation(Quat r) { localRotation_ = r.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalRotation(Quat r);
+    void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg);
 
     Vec3 position() const;
     Quat rotation() const;

@@ -28,9 +28,10 @@ void expectNumber(const Data& d, ReadContext& c) {
 
 float readFloat(const Data& d, ReadContext& c) {
     expectNumber(d, c);
-    double v = d.number();
+    // Checked after the narrowing: 1e300 is a finite double but an infinite float.
+    auto v = static_cast<float>(d.number());
     if (!std::isfinite(v)) c.fail("expected a finite number");
-    return static_cast<float>(v);
+    return v;
 }
 
 void readFloats(const Data& d, float* out, size_t n, ReadContext& c) {

@@ -6,6 +6,8 @@
 #include "Registry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +23,13 @@ struct TemplateAsset {
 };
 
 namespace {
+
+// Due at any game time, whatever its sign: what a scene change or the world's end removes must go.
+constexpr double kDestroyNow = -std::numeric_limits<double>::infinity();
+
+// The time scale the frame accepts: a negative or non-finite one would run time backwards or poison every
+// timer, so it is taken as 0; beyond the upper bound a frame's steps stop meaning anything.
+constexpr float kMaxTimeScale = 100;
 
 std::string& assetRoot() {
     static std::string root = VT_DEFAULT_ASSET_ROOT;
@@ -93,6 +102,10 @@ public:
     std::unordered_map<const GameObject*, std::string> localIds;
 
     GameObject* buildObject(const Data& d, Transform* parent, const std::string& prefix) {
+        // Each level of children is one call deeper: a bound keeps a hostile file from overflowing the stack.
+        Nesting nesting(depth_);
+        if (depth_ > kMaxObjectDepth)
+            fail(where() + ": children nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         if (!d.isObject()) fail("an object entry must be an object, found " + d.kind());
         std::string name = d.has("name") ? readString(d.get("name"), "name") : "GameObject";
         ObjectScope scope(*this, name);
@@ -181,6 +194,13 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    // Far deeper than any character rig or level the kit makes.
+    static constexpr int kMaxObjectDepth = 128;
+    struct Nesting {
+        explicit Nesting(int& depth) : depth_(++depth) {}
+        ~Nesting() { --depth_; }
+        int& depth_;
+    };
     struct Fixup {
         std::string id;
         std::string where;
@@ -297,6 +317,7 @@ private:
     World& world_;
     std::string file_;
     std::string object_, component_, field_;
+    int depth_ = 0;
     std::vector<Fixup> fixups_;
 };
 
@@ -319,7 +340,7 @@ World::World() : input_(time_) {}
 World::~World() {
     // Objects go first, while the systems they registered with still exist.
     for (const auto& o : objects_)
-        if (!o->transform().parent() && !o->destroyed_) destroyQueue_.push_back({o.get(), -1.0});
+        if (!o->transform().parent() && !o->destroyed_) destroyQueue_.push_back({o.get(), kDestroyNow});
     flushDestroyed();
     for (auto& [_, t] : templates_)
         for (auto& g : t->objects) objectsById().erase(g->instanceId());
@@ -655,8 +676,16 @@ void World::frame(float unscaledDt) {
     // A long stall (a breakpoint, a slow load) must not turn into a burst of physics steps.
     constexpr float kMaxDelta = 1.0f / 3.0f;
     float dt = std::clamp(unscaledDt, 0.0f, kMaxDelta);
+    if (!(time_.timeScale >= 0 && time_.timeScale <= kMaxTimeScale)) {
+        float taken = time_.timeScale > kMaxTimeScale ? kMaxTimeScale : 0.0f;
+        char line[96];
+        std::snprintf(line, sizeof line, "Time scale %g refused; using %g", time_.timeScale, taken);
+        Log::write(line);
+        time_.timeScale = taken;
+    }
     time_.unscaledDeltaTime = dt;
-    time_.frameDeltaTime = dt * time_.timeScale;
+    // The bound holds after the time scale too, so that a fast game asks for at most that many fixed steps.
+    time_.frameDeltaTime = std::min(dt * time_.timeScale, kMaxDelta);
     time_.unscaledTime += dt;
     time_.time += time_.frameDeltaTime;
     // Routines started from this frame's hooks count their waits from now, not from the last routine pass.
@@ -830,7 +859,7 @@ bool World::replaceScene(const std::string& name) {
     std::vector<GameObject*> old;
     for (const auto& o : objects_)
         if (!o->persistent_ && !o->transform().parent() && !o->destroyed_) old.push_back(o.get());
-    for (GameObject* g : old) destroyQueue_.push_back({g, -1.0});
+    for (GameObject* g : old) destroyQueue_.push_back({g, kDestroyNow});
     flushDestroyed();
     input_.clear();
     activeScene_ = name;

@@ -85,8 +85,11 @@ void readSettings(const Data& root, KeyBindings& b) {
                                 nameList(a.get("positive"), "axes." + axis + ".positive", &isKeyName)};
             }
         } else if (key == "mouseSensitivity") {
-            if (!v.isNumber() || v.number() < 0)
-                throw BadSettings{"mouseSensitivity must be a number of 0 or more"};
+            // Past the bound one pixel of movement would spin the view many turns; an infinite value
+            // would make every look input infinite.
+            if (!v.isNumber() || !(v.number() >= 0 && v.number() <= kMaxMouseSensitivity))
+                throw BadSettings{"mouseSensitivity must be a number from 0 to " +
+                                  std::to_string(static_cast<int>(kMaxMouseSensitivity))};
             b.mouseSensitivity = static_cast<float>(v.number());
         } else {
             throw BadSettings{"unknown setting \"" + key + "\""};

@@ -20,6 +20,8 @@ struct AxisKeys {
     bool operator==(const AxisKeys&) const = default;
 };
 
+inline constexpr double kMaxMouseSensitivity = 10;
+
 struct KeyBindings {
     // Named button -> keys that hold it.
     std::map<std::string, std::vector<std::string>> buttons;
@@ -27,7 +29,7 @@ struct KeyBindings {
     std::map<std::string, std::vector<std::string>> gamepad;
     // Axis ("Horizontal", "Vertical") -> keys that push it to -1 and +1.
     std::map<std::string, AxisKeys> axes;
-    // Look axis units per pixel of mouse movement in one frame.
+    // Look axis units per pixel of mouse movement in one frame, 0 to kMaxMouseSensitivity.
     float mouseSensitivity = 0.1f;
 
     static KeyBindings defaults();

@@ -465,6 +465,12 @@ bool NavMeshSystem::pathPending(const NavMeshAgent& a) const {
 int bakeAllScenes(World& world, const std::string& bakeFolder) {
     NavMeshSystem* nav = world.system<NavMeshSystem>();
     if (!nav) nav = &world.addSystem<NavMeshSystem>(bakeFolder);
+    // Nothing to bake means the assets are missing or broken: a failure, not a bake of no scenes.
+    if (world.buildScenes().empty()) {
+        Log::write("Navigation bake: no scenes to bake; the build list " + Assets::path("scenes/build.json") +
+                   " is missing or empty");
+        return 1;
+    }
     int failed = 0;
     for (const std::string& scene : world.buildScenes()) {
         if (!world.loadSceneNow(scene)) {

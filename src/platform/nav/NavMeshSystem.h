@@ -87,7 +87,7 @@ NavSettings navSettingsOf(const World& world);
 // Bake file name for the world's scene and geometry, made of safe characters only.
 std::string navBakeKey(const World& world);
 // Loads every scene of the build list, lets it start, and makes its bake file up to date. Returns the
-// number of scenes that could not be loaded.
+// number of scenes that could not be loaded, or 1 when the build list is missing or empty.
 int bakeAllScenes(World& world, const std::string& bakeFolder = {});
 
 } // namespace vt

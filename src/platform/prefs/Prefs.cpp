@@ -1,6 +1,7 @@
 // SQLite back-end of the preferences store.
 #include "Prefs.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 
@@ -27,6 +28,26 @@ std::string errorOf(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
+// A text column as a string, keeping any embedded NUL; empty for NULL.
+std::string columnText(sqlite3_stmt* st, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, column))) : std::string();
+}
+
+// "<path>.damaged-<seconds>", with a counter added when a file of that name is already kept, so that two
+// damaged stores set aside within one second both survive.
+std::string setAsideName(const std::string& path) {
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::string base = path + ".damaged-" + std::to_string(stamp);
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(name, ec) || std::filesystem::exists(name + "-journal", ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
 } // namespace
 
 PrefsStore::PrefsStore() {}
@@ -42,6 +63,18 @@ void PrefsStore::openOrRecover(const std::string& path) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     auto tryOpen = [&](std::string& why) -> bool {
+        // The store holds a few dozen integers: a device, or a file far larger than any store of ours, is
+        // not one, and reading it would take the memory or time of the whole start-up.
+        if (fs::exists(path, ec)) {
+            if (!fs::is_regular_file(path, ec)) {
+                why = "not a regular file";
+                return false;
+            }
+            if (fs::file_size(path, ec) > kMaxDataFileBytes) {
+                why = "larger than " + std::to_string(kMaxDataFileBytes) + " bytes";
+                return false;
+            }
+        }
         auto db = std::make_unique<Db>();
         if (sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
@@ -50,16 +83,16 @@ void PrefsStore::openOrRecover(const std::string& path) {
         }
         sqlite3_busy_timeout(db->handle, 2000);
         // Rollback journal with full sync: a save interrupted at any point leaves the old values or the new.
+        // NOT NULL on the key too: SQLite lets a primary key hold NULL unless told otherwise.
         if (!exec(db->handle, "PRAGMA synchronous=FULL") ||
-            !exec(db->handle,
-                  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+            !exec(db->handle, "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value "
+                              "INTEGER NOT NULL)")) {
             why = errorOf(db->handle);
             return false;
         }
         sqlite3_stmt* check = nullptr;
         bool ok = sqlite3_prepare_v2(db->handle, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                  sqlite3_step(check) == SQLITE_ROW &&
-                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+                  sqlite3_step(check) == SQLITE_ROW && columnText(check, 0) == "ok";
         sqlite3_finalize(check);
         if (!ok) {
             why = "integrity check failed";
@@ -72,13 +105,25 @@ void PrefsStore::openOrRecover(const std::string& path) {
             return false;
         }
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int(st, 1);
+        int skipped = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            // A database made by an older schema, or edited by hand, may hold a row without a key or a
+            // value; nothing can read it as a saved value, so it is left out rather than taken for damage of
+            // the whole store.
+            if (sqlite3_column_type(st, 0) == SQLITE_NULL || sqlite3_column_type(st, 1) == SQLITE_NULL) {
+                ++skipped;
+                continue;
+            }
+            values[columnText(st, 0)] = sqlite3_column_int(st, 1);
+        }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
             why = errorOf(db->handle);
             return false;
         }
+        if (skipped > 0)
+            Log::write("Preferences at " + path + ": " + std::to_string(skipped) +
+                       " row(s) without a key or value were skipped");
         saved_ = std::move(values);
         db_ = std::move(db);
         return true;
@@ -86,10 +131,7 @@ void PrefsStore::openOrRecover(const std::string& path) {
     std::string why;
     if (tryOpen(why)) return;
     // Keep the damaged file for the player or support to look at, and start on defaults.
-    auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    std::string aside = path + ".damaged-" + std::to_string(stamp);
+    std::string aside = setAsideName(path);
     fs::rename(path, aside, ec);
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
