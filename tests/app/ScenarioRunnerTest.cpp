@@ -18,7 +18,8 @@ struct Outcome {
 };
 
 Outcome sim(const std::string& script) {
-    std::string cmd = std::string(VT_BINARY_DIR) + "/vanteroth sim " + script + " 2>/dev/null";
+    std::string cmd =
+        std::string(VT_EMULATOR " " VT_BINARY_DIR) + "/vanteroth sim " + script + " 2>/dev/null";
     Outcome o{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return o;

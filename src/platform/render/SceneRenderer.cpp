@@ -89,9 +89,9 @@ GLuint compileStage(GLenum stage, const std::string& file, ShaderDialect dialect
     return s;
 }
 
-bool linkProgram(Program& p, const std::string& vert, const std::string& frag, ShaderDialect dialect) {
-    GLuint vs = compileStage(GL_VERTEX_SHADER, vert, dialect);
-    GLuint fs = compileStage(GL_FRAGMENT_SHADER, frag, dialect);
+bool linkProgram(Program& p, const ShaderProgramFiles& files, ShaderDialect dialect) {
+    GLuint vs = compileStage(GL_VERTEX_SHADER, files.vertex, dialect);
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, files.fragment, dialect);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -108,7 +108,8 @@ bool linkProgram(Program& p, const std::string& vert, const std::string& frag, S
     if (!ok) {
         char info[2048] = {};
         glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
-        Log::write("Render: shaders " + vert + " and " + frag + " do not link: " + info);
+        Log::write(std::string("Render: shaders ") + files.vertex + " and " + files.fragment +
+                   " do not link: " + info);
         return false;
     }
     return true;
@@ -248,9 +249,8 @@ struct SceneRenderer::Impl {
     }
 
     bool init() {
-        if (!linkProgram(lit, "mesh.vert", "lit.frag", dialect) ||
-            !linkProgram(depth, "mesh.vert", "depth.frag", dialect) ||
-            !linkProgram(sprite, "sprite.vert", "sprite.frag", dialect))
+        if (!linkProgram(lit, kLitProgram, dialect) || !linkProgram(depth, kDepthProgram, dialect) ||
+            !linkProgram(sprite, kSpriteProgram, dialect))
             return false;
         glGenBuffers(1, &instanceBuffer);
         glGenVertexArrays(1, &spriteVao);

@@ -4,13 +4,19 @@
 #include "platform/core/Files.h"
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace vt {
 
 const std::vector<std::string>& shaderFiles() {
-    static const std::vector<std::string> files{"mesh.vert", "lit.frag", "depth.frag", "sprite.vert",
-                                                "sprite.frag"};
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (const ShaderProgramFiles& p : kShaderPrograms)
+            for (const char* stage : {p.vertex, p.fragment})
+                if (std::find(out.begin(), out.end(), stage) == out.end()) out.emplace_back(stage);
+        return out;
+    }();
     return files;
 }
 

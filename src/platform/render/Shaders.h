@@ -11,7 +11,20 @@ namespace vt {
 
 enum class ShaderDialect { Desktop, Mobile };
 
-// The stage files the renderer uses, as names under assets/shaders.
+// A program's two stages, as names under assets/shaders.
+struct ShaderProgramFiles {
+    const char* vertex;
+    const char* fragment;
+};
+
+// The programs the renderer links: lit meshes, the shadow map's depth pass, and sprites (particles, trails,
+// the interface overlay).
+inline constexpr ShaderProgramFiles kLitProgram{"mesh.vert", "lit.frag"};
+inline constexpr ShaderProgramFiles kDepthProgram{"mesh.vert", "depth.frag"};
+inline constexpr ShaderProgramFiles kSpriteProgram{"sprite.vert", "sprite.frag"};
+inline constexpr ShaderProgramFiles kShaderPrograms[] = {kLitProgram, kDepthProgram, kSpriteProgram};
+
+// Every stage file of those programs, each once.
 const std::vector<std::string>& shaderFiles();
 // The file's text with the dialect's header in front; empty, with `error` set, when it cannot be read.
 std::string shaderSource(const std::string& file, ShaderDialect dialect, std::string& error);
