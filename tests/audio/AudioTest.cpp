@@ -143,14 +143,32 @@ TEST(AudioClip, MissingOrBrokenFilesGiveSilentClipsAndOneLogLineEach) {
     Assets::setRoot(VT_SOURCE_DIR "/assets");
 }
 
-TEST(AudioClip, OggVorbisAssetsDecodeToTheirFullLength) {
+TEST(AudioClip, OggVorbisAssetsStreamTheSamplesThatDecodingWholeGives) {
     // The menu music is made 16 s long, at 22050 Hz mono.
     AudioClipPtr music = AudioClip::load("sounds/music/menu_music.ogg");
     ASSERT_TRUE(music->loaded());
+    EXPECT_TRUE(music->streamed());
+    EXPECT_TRUE(music->samples().empty()) << "nothing decoded before it plays";
     EXPECT_EQ(music->frequency(), 22050);
     EXPECT_EQ(music->channels(), 1);
     EXPECT_EQ(music->frameCount(), 16u * 22050);
-    EXPECT_GT(rms(music->samples(), 0, music->samples().size()), 0.05);
+    EXPECT_FALSE(AudioClip::load("sounds/effects/punch.wav")->streamed()) << "effects are decoded once";
+
+    AudioClipPtr whole = AudioClip::decodeFile(Assets::path("sounds/music/menu_music.ogg"), "whole");
+    ASSERT_EQ(whole->frameCount(), music->frameCount());
+    EXPECT_GT(rms(whole->samples(), 0, whole->samples().size()), 0.05);
+
+    // Read in uneven pieces, as a device's buffers take it, twice over with a rewind between.
+    AudioStream stream(music);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<int16_t> streamed;
+        std::vector<int16_t> piece(5000);
+        for (size_t want = 1; size_t n = stream.read(piece.data(), want); want = want * 3 % 4999 + 1)
+            streamed.insert(streamed.end(), piece.begin(), piece.begin() + static_cast<long>(n));
+        EXPECT_EQ(streamed, whole->samples()) << "pass " << pass;
+        EXPECT_EQ(stream.read(piece.data(), piece.size()), 0u) << "ended";
+        stream.rewind();
+    }
 }
 
 TEST(AudioSource, HeadlessTimingFollowsLengthPitchLoopAndStop) {

@@ -73,8 +73,13 @@ TEST(SoundAssets, EveryClipOfTheTemplateIsPresentDistinctAndFitsItsRole) {
     std::vector<AudioClipPtr> seen;
     for (const auto& slot : slots) {
         ASSERT_FALSE(slot.clips.empty()) << slot.field;
-        for (const auto& clip : slot.clips) {
-            ASSERT_TRUE(clip && clip->loaded()) << slot.field;
+        for (const auto& loaded : slot.clips) {
+            ASSERT_TRUE(loaded && loaded->loaded()) << slot.field;
+            // Ogg clips play streamed; their samples are checked decoded whole.
+            AudioClipPtr clip = loaded->streamed()
+                                    ? AudioClip::decodeFile(Assets::path(loaded->name()), loaded->name())
+                                    : loaded;
+            EXPECT_EQ(clip->frameCount(), loaded->frameCount()) << clip->name();
             const auto& s = clip->samples();
             EXPECT_EQ(clip->channels(), 1) << clip->name();
             EXPECT_EQ(clip->frequency(), 22050) << clip->name();

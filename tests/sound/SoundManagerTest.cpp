@@ -471,7 +471,7 @@ TEST(SoundManager, TheCapturedMixHoldsTheMusicAtItsVolumeAndTheBowAfterItsSecond
     const auto& m = mix->samples();
     const double r = mix->frequency();
     auto clipRms = [](const char* name, double from, double to) {
-        AudioClipPtr c = AudioClip::load(name);
+        AudioClipPtr c = AudioClip::decodeFile(Assets::path(name), name);
         return rms(c->samples(), c->frequency(), from, to);
     };
     double game = clipRms("sounds/music/gameplay_music.ogg", 0.6, 1.4);

@@ -19,7 +19,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // Capture only: renders `seconds` more of the mix as it stands.
+    // Moves the sound on by `seconds` of the game clock: streamed clips are decoded ahead, and a capture
+    // renders that much more of the mix as it stands.
     void render(double seconds);
     void closeCapture();
     double capturedSeconds() const;

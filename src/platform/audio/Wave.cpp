@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace vt::wave {
 
@@ -53,7 +54,9 @@ int16_t toSample(float f) {
     return static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
 }
 
-bool decode(const std::vector<uint8_t>& bytes, Pcm& out, std::string& error) {
+bool decode(std::string_view image, Pcm& out, std::string& error) {
+    const auto* data = reinterpret_cast<const uint8_t*>(image.data());
+    const std::span<const uint8_t> bytes(data, image.size());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF wave file";

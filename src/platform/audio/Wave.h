@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt::wave {
@@ -20,7 +21,7 @@ struct Pcm {
 int16_t toSample(float f);
 
 // Decodes a whole file image; on failure returns false and says why in `error`.
-bool decode(const std::vector<uint8_t>& bytes, Pcm& out, std::string& error);
+bool decode(std::string_view bytes, Pcm& out, std::string& error);
 
 // Streams 16-bit frames into a file whose header is completed when it is closed.
 class Writer {

@@ -1,0 +1,42 @@
+// The asset cache behind AssetCache.h: its one file reader and the release of unused assets.
+#include "AssetCache.h"
+
+#include "World.h"
+
+namespace vt {
+
+AssetCache& AssetCache::shared() {
+    static AssetCache cache;
+    return cache;
+}
+
+std::string AssetCache::fullPath(const std::string& path) {
+    return Assets::path(path);
+}
+
+AssetFile AssetCache::read(const std::string& path, const std::string& full, size_t maxBytes) {
+    AssetFile file;
+    file.path = path;
+    readFile(full, file.bytes, file.error, maxBytes);
+    return file;
+}
+
+size_t AssetCache::releaseUnused() {
+    size_t released = 0;
+    // An asset may hold others (a controller its clips), so a pass can free what the next one drops.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.use_count() == 1) {
+                it = entries_.erase(it);
+                ++released;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return released;
+}
+
+} // namespace vt
