@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -15,148 +16,50 @@ namespace fs = std::filesystem;
 namespace vt::layers {
 namespace {
 
+std::vector<std::string> words(const char* text) {
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
 // The headers of the C++ standard library, with the C headers it carries.
 const std::set<std::string>& standardHeaders() {
-    static const std::set<std::string> names = {"algorithm",
-                                                "any",
-                                                "array",
-                                                "atomic",
-                                                "barrier",
-                                                "bit",
-                                                "bitset",
-                                                "charconv",
-                                                "chrono",
-                                                "compare",
-                                                "complex",
-                                                "concepts",
-                                                "condition_variable",
-                                                "coroutine",
-                                                "deque",
-                                                "exception",
-                                                "execution",
-                                                "filesystem",
-                                                "format",
-                                                "forward_list",
-                                                "fstream",
-                                                "functional",
-                                                "future",
-                                                "initializer_list",
-                                                "iomanip",
-                                                "ios",
-                                                "iosfwd",
-                                                "iostream",
-                                                "istream",
-                                                "iterator",
-                                                "latch",
-                                                "limits",
-                                                "list",
-                                                "locale",
-                                                "map",
-                                                "memory",
-                                                "memory_resource",
-                                                "mutex",
-                                                "new",
-                                                "numbers",
-                                                "numeric",
-                                                "optional",
-                                                "ostream",
-                                                "queue",
-                                                "random",
-                                                "ranges",
-                                                "ratio",
-                                                "regex",
-                                                "scoped_allocator",
-                                                "semaphore",
-                                                "set",
-                                                "shared_mutex",
-                                                "source_location",
-                                                "span",
-                                                "sstream",
-                                                "stack",
-                                                "stdexcept",
-                                                "stop_token",
-                                                "streambuf",
-                                                "string",
-                                                "string_view",
-                                                "syncstream",
-                                                "system_error",
-                                                "thread",
-                                                "tuple",
-                                                "type_traits",
-                                                "typeindex",
-                                                "typeinfo",
-                                                "unordered_map",
-                                                "unordered_set",
-                                                "utility",
-                                                "valarray",
-                                                "variant",
-                                                "vector",
-                                                "version",
-                                                "cassert",
-                                                "cctype",
-                                                "cerrno",
-                                                "cfenv",
-                                                "cfloat",
-                                                "cinttypes",
-                                                "climits",
-                                                "clocale",
-                                                "cmath",
-                                                "csetjmp",
-                                                "csignal",
-                                                "cstdarg",
-                                                "cstddef",
-                                                "cstdint",
-                                                "cstdio",
-                                                "cstdlib",
-                                                "cstring",
-                                                "ctime",
-                                                "cuchar",
-                                                "cwchar",
-                                                "cwctype",
-                                                "assert.h",
-                                                "ctype.h",
-                                                "errno.h",
-                                                "fenv.h",
-                                                "float.h",
-                                                "inttypes.h",
-                                                "limits.h",
-                                                "locale.h",
-                                                "math.h",
-                                                "setjmp.h",
-                                                "signal.h",
-                                                "stdarg.h",
-                                                "stddef.h",
-                                                "stdint.h",
-                                                "stdio.h",
-                                                "stdlib.h",
-                                                "string.h",
-                                                "time.h",
-                                                "uchar.h",
-                                                "wchar.h",
-                                                "wctype.h"};
+    static const std::set<std::string> names = [] {
+        std::vector<std::string> list =
+            words("algorithm any array atomic barrier bit bitset charconv chrono compare complex concepts "
+                  "condition_variable coroutine deque exception execution filesystem format forward_list "
+                  "fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator "
+                  "latch limits list locale map memory memory_resource mutex new numbers numeric optional "
+                  "ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex "
+                  "source_location span sstream stack stdexcept stop_token streambuf string string_view "
+                  "syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map "
+                  "unordered_set utility valarray variant vector version cassert cctype cerrno cfenv cfloat "
+                  "cinttypes climits clocale cmath csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib "
+                  "cstring ctime cuchar cwchar cwctype assert.h ctype.h errno.h fenv.h float.h inttypes.h "
+                  "limits.h locale.h math.h setjmp.h signal.h stdarg.h stddef.h stdint.h stdio.h stdlib.h "
+                  "string.h time.h uchar.h wchar.h wctype.h");
+        return std::set<std::string>(list.begin(), list.end());
+    }();
     return names;
 }
 
-bool startsWithAny(const std::string& s, std::initializer_list<const char*> prefixes) {
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](const char* p) { return s.starts_with(p); });
-}
-
-// What a header outside the standard library is, for the message; every such header is refused above
-// src/platform/ whatever it is.
+// What a header outside the standard library is, for the message; above src/platform/ every such header is
+// refused, whatever it is.
 std::string kindOfHeader(std::string header) {
+    static const std::vector<std::string> system = words(
+        "unistd.h sys/ dlfcn.h fcntl.h pthread.h spawn.h dirent.h poll.h termios.h sched.h semaphore.h pwd.h "
+        "grp.h glob.h libgen.h syslog.h netdb.h netinet/ arpa/ linux/ asm/ x11/ wayland- windows.h winsock "
+        "android/ jni.h mach/ execinfo.h ucontext.h");
+    static const std::vector<std::string> libraries = words(
+        "sdl gl/ gles egl/ khr/ al/ bt bullet linearmath/ recast detour debugdraw sqlite3 curl/ libav libsw "
+        "vorbis/ ogg/ stb_ nlohmann/ gtest/ gmock/ benchmark/");
+    auto startsWithAny = [&](const std::vector<std::string>& prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const std::string& p) { return header.starts_with(p); });
+    };
     std::transform(header.begin(), header.end(), header.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    if (startsWithAny(header, {"unistd.h", "sys/",     "dlfcn.h",   "fcntl.h",  "pthread.h",   "spawn.h",
-                               "dirent.h", "poll.h",   "termios.h", "sched.h",  "semaphore.h", "pwd.h",
-                               "grp.h",    "glob.h",   "libgen.h",  "syslog.h", "netdb.h",     "netinet/",
-                               "arpa/",    "linux/",   "asm/",      "x11/",     "wayland-",    "windows.h",
-                               "winsock",  "android/", "jni.h",     "mach/",    "execinfo.h",  "ucontext.h"}))
-        return "operating-system header";
-    if (startsWithAny(header, {"sdl",     "gl/",       "gles",        "egl/",   "khr/",      "al/",
-                               "bt",      "bullet",    "linearmath/", "recast", "detour",    "debugdraw",
-                               "sqlite3", "curl/",     "libav",       "libsw",  "vorbis/",   "ogg/",
-                               "stb_",    "nlohmann/", "gtest/",      "gmock/", "benchmark/"}))
-        return "library header";
+    if (startsWithAny(system)) return "operating-system header";
+    if (startsWithAny(libraries)) return "library header";
     return "non-standard header";
 }
 
@@ -244,6 +147,25 @@ std::string codeOf(const std::string& text) {
     return out;
 }
 
+bool inPlatform(const std::string& module) {
+    return module.starts_with("platform/");
+}
+
+// One include directive: a header in angle brackets, or one of ours with the file it resolves to (empty when
+// it names no file under src/).
+struct Include {
+    int line = 0;
+    bool angle = false;
+    std::string header;
+    std::string target;
+};
+
+struct Source {
+    std::string module;
+    std::vector<Include> includes;
+    std::vector<std::pair<int, std::string>> osCalls;
+};
+
 class Checker {
 public:
     Checker(const fs::path& srcRoot, const ModuleTable& table) : root_(srcRoot), table_(table) {}
@@ -268,33 +190,57 @@ public:
         }
     }
 
-    void checkFile(const fs::path& file) {
+    void read(const fs::path& file) {
         const std::string rel = fs::relative(file, root_).generic_string();
-        const std::string name = "src/" + rel;
-        const std::string module = moduleOf(rel);
-        if (!table_.uses.contains(module)) {
-            report(name + ": belongs to no module of the build");
+        Source source{moduleOf(rel), {}, {}};
+        if (!table_.uses.contains(source.module)) {
+            report("src/" + rel + ": belongs to no module of the build");
             return;
         }
         std::string text, error;
         if (!readFile(file.string(), text, error)) {
-            report(name + ": " + error);
+            report("src/" + rel + ": " + error);
             return;
         }
-        const bool platform = module.starts_with("platform/");
         std::istringstream lines(codeOf(text));
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
-            const std::string at = name + ":" + std::to_string(number) + ": ";
             std::smatch m;
             if (std::regex_search(line, m, includeLine())) {
-                if (m[1] == "\"")
-                    checkOwnInclude(at, file.parent_path(), module, m[2]);
-                else if (!platform && !standardHeaders().contains(m[2]))
-                    report(at + kindOfHeader(m[2]) + " <" + m[2].str() + "> outside src/platform/");
-            } else if (!platform && std::regex_search(line, m, osCall())) {
-                report(at + "operating-system call " + m[1].str() + "() outside src/platform/");
+                const bool angle = m[1] == "<";
+                source.includes.push_back(
+                    {number, angle, m[2], angle ? "" : resolve(file.parent_path(), m[2])});
+            } else if (std::regex_search(line, m, osCall())) {
+                source.osCalls.push_back({number, m[1]});
             }
+        }
+        sources_[rel] = std::move(source);
+    }
+
+    void checkAll() {
+        for (const auto& [rel, source] : sources_) {
+            const std::string& module = source.module;
+            for (const Include& inc : source.includes) {
+                const std::string at = "src/" + rel + ":" + std::to_string(inc.line) + ": ";
+                if (inc.angle) {
+                    if (!inPlatform(module) && !standardHeaders().contains(inc.header))
+                        report(at + kindOfHeader(inc.header) + " <" + inc.header + "> outside src/platform/");
+                } else if (inc.target.empty()) {
+                    report(at + "\"" + inc.header + "\" names no file under src/");
+                } else {
+                    checkEdge(at, module, inc.target);
+                    // The engine's headers that game code includes keep the libraries to themselves.
+                    std::set<std::string> seen;
+                    std::string brought;
+                    if (!inPlatform(module) && inPlatform(moduleOf(inc.target)) &&
+                        !(brought = outsideHeaderIn(inc.target, seen)).empty())
+                        report(at + "\"" + inc.header + "\" brings " + brought + " outside src/platform/");
+                }
+            }
+            if (!inPlatform(module))
+                for (const auto& [line, call] : source.osCalls)
+                    report("src/" + rel + ":" + std::to_string(line) + ": operating-system call " + call +
+                           "() outside src/platform/");
         }
     }
 
@@ -303,19 +249,18 @@ public:
 private:
     void report(std::string problem) { problems.push_back(std::move(problem)); }
 
-    void checkOwnInclude(const std::string& at, const fs::path& dir, const std::string& module,
-                         const std::string& header) {
-        // As the compiler looks: beside the including file first, then from the top of the source tree.
+    // As the compiler looks: beside the including file first, then from the top of the source tree.
+    std::string resolve(const fs::path& dir, const std::string& header) const {
         fs::path target = (dir / header).lexically_normal();
         if (!fs::is_regular_file(target)) target = (root_ / header).lexically_normal();
         const std::string rel = target.lexically_relative(root_).generic_string();
-        if (!fs::is_regular_file(target) || rel.starts_with("..")) {
-            report(at + "\"" + header + "\" names no file under src/");
-            return;
-        }
-        const std::string to = moduleOf(rel);
+        return fs::is_regular_file(target) && !rel.starts_with("..") ? rel : "";
+    }
+
+    void checkEdge(const std::string& at, const std::string& module, const std::string& target) {
+        const std::string to = moduleOf(target);
         if (to == module || table_.uses.at(module).contains(to)) return;
-        const std::string edge = module + " -> " + to + " (" + rel + ")";
+        const std::string edge = module + " -> " + to + " (" + target + ")";
         auto from = table_.layerOf.find(module), toLayer = table_.layerOf.find(to);
         if (from == table_.layerOf.end() || toLayer == table_.layerOf.end() ||
             toLayer->second >= from->second)
@@ -324,8 +269,24 @@ private:
             report(at + "include " + edge + " that " + module + " does not declare among its USES");
     }
 
+    // The first header outside the standard library that the engine file `rel` includes, itself or through
+    // the engine's headers it includes, as "KIND <HEADER> (FILE:LINE)"; empty when there is none.
+    std::string outsideHeaderIn(const std::string& rel, std::set<std::string>& seen) const {
+        auto it = sources_.find(rel);
+        if (!seen.insert(rel).second || it == sources_.end() || !inPlatform(it->second.module)) return "";
+        for (const Include& inc : it->second.includes) {
+            if (inc.angle && !standardHeaders().contains(inc.header))
+                return kindOfHeader(inc.header) + " <" + inc.header + "> (src/" + rel + ":" +
+                       std::to_string(inc.line) + ")";
+            if (!inc.angle && !inc.target.empty())
+                if (std::string found = outsideHeaderIn(inc.target, seen); !found.empty()) return found;
+        }
+        return "";
+    }
+
     fs::path root_;
     const ModuleTable& table_;
+    std::map<std::string, Source> sources_;
 };
 
 } // namespace
@@ -368,14 +329,12 @@ std::vector<std::string> checkTree(const std::string& srcRoot, const ModuleTable
     if (!root.has_filename()) root = root.parent_path();
     Checker checker(root, table);
     checker.checkTable();
-    std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(checker.root())) {
         const std::string ext = entry.path().extension().string();
         if (entry.is_regular_file() && (ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc"))
-            files.push_back(entry.path());
+            checker.read(entry.path());
     }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) checker.checkFile(file);
+    checker.checkAll();
     return checker.problems;
 }
 

@@ -23,15 +23,21 @@ module platform/ui platform/core platform/render
 module game platform/core platform/ui
 )";
 
-// A tree that keeps every rule: the engine reaches libraries and the system, the game includes only what
-// it declares, and what merely looks like a breach sits in comments, strings or member calls.
+// A tree that keeps every rule: the engine reaches libraries and the system in files that the game does not
+// include, the game includes only what it declares, and what merely looks like a breach sits in comments,
+// strings or member calls.
 void writeCleanTree(const TempDir& dir) {
-    dir.write("src/platform/core/Core.h", "#pragma once\n#include <unistd.h>\n#include <vector>\n"
-                                          "inline int pid() { return getpid(); }\n");
-    dir.write("src/platform/render/Draw.h",
-              "#pragma once\n#include \"platform/core/Core.h\"\n#include <SDL.h>\n");
+    dir.write("src/platform/core/Core.h", "#pragma once\n#include <vector>\nint pid();\n");
+    dir.write("src/platform/core/Core.cpp",
+              "#include \"Core.h\"\n#include <unistd.h>\nint pid() { return getpid(); }\n");
+    dir.write("src/platform/render/Draw.h", "#pragma once\n#include \"platform/core/Core.h\"\n");
+    dir.write("src/platform/render/Draw.cpp",
+              "#include \"Draw.h\"\n#include \"GlInternal.h\"\n#include <SDL.h>\n");
+    dir.write("src/platform/render/GlInternal.h", "#pragma once\n#include <GL/gl.h>\n");
     dir.write("src/platform/audio/Sound.h", "#pragma once\n#include \"../core/Core.h\"\n");
     dir.write("src/platform/ui/Widget.h", "#pragma once\n#include \"platform/render/Draw.h\"\n");
+    dir.write("src/platform/ui/Panel.h",
+              "#pragma once\n#include \"Widget.h\"\n#include \"platform/render/GlInternal.h\"\n");
     dir.write("src/platform/ui/Widget.cpp", "#include \"Widget.h\"\n");
     dir.write("src/game/Hero.h", "#pragma once\n#include \"platform/ui/Widget.h\"\n#include <cmath>\n");
     dir.write("src/game/sub/Hero.cpp",
@@ -93,6 +99,9 @@ TEST(Layers, EachPlantedBreachIsNamedWithItsFileLineAndEdge) {
          "src/game/Bad.cpp:1: library header <SDL.h> outside src/platform/"},
         {"src/game/Bad.h", "#pragma once\n#include <btBulletDynamicsCommon.h>\n",
          "src/game/Bad.h:2: library header <btBulletDynamicsCommon.h> outside src/platform/"},
+        {"src/game/Bad.cpp", "#include \"platform/ui/Panel.h\"\n",
+         "src/game/Bad.cpp:1: \"platform/ui/Panel.h\" brings library header <GL/gl.h> "
+         "(src/platform/render/GlInternal.h:2) outside src/platform/"},
         {"src/game/Bad.cpp", "#include <unistd.h>\n",
          "src/game/Bad.cpp:1: operating-system header <unistd.h> outside src/platform/"},
         {"src/game/Bad.cpp", "#include <sys/stat.h>\n",
