@@ -5,6 +5,7 @@
 #include "Wave.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <vorbis/vorbisfile.h>
@@ -91,14 +92,23 @@ AudioClipPtr AudioClip::decodeFile(const std::string& filePath, std::string name
     return fromSamples(std::move(name), pcm.sampleRate, pcm.channels, std::move(pcm.samples));
 }
 
+namespace {
+// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
+// broken one again).
+std::map<std::string, AudioClipPtr>& clipCache() {
+    static std::map<std::string, AudioClipPtr> cache;
+    return cache;
+}
+const ProcessReset resetClipCache([] { clipCache().clear(); });
+} // namespace
+
 AudioClipPtr AudioClip::load(const std::string& assetPath) {
     // Keyed by the asset root too, so that tests with their own asset folders never see each other's clips.
-    static std::map<std::string, AudioClipPtr> cache;
     std::string file = Assets::path(assetPath);
-    auto it = cache.find(file);
-    if (it != cache.end()) return it->second;
+    auto it = clipCache().find(file);
+    if (it != clipCache().end()) return it->second;
     AudioClipPtr clip = decodeFile(file, assetPath);
-    cache.emplace(file, clip);
+    clipCache().emplace(file, clip);
     return clip;
 }
 
