@@ -1,6 +1,7 @@
 // Script steps of the scenario runner.
 #include "app/ScenarioRunner.h"
 
+#include "app/Shot.h"
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
 #include "platform/core/Files.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Os.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Offscreen.h"
 #include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
 
@@ -167,8 +167,8 @@ private:
         int h = s.has("height") ? static_cast<int>(s.get("height").integer()) : 540;
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
             throw ScriptError("\"width\" and \"height\" must be 1 to 8192");
-        if (!renderToPng(world_, w, h, text(s, "shot")))
-            throw ScriptError("could not render " + text(s, "shot"));
+        std::string error;
+        if (!writeShot(world_, w, h, text(s, "shot"), error)) throw ScriptError(error);
     }
     void expectLogStep(const Data& s, const char*) {
         std::string want = text(s, "expectLog");

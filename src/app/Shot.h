@@ -18,6 +18,12 @@ struct ShotOptions {
     std::string out;
 };
 
+// Runs the shot command; prints what went wrong and returns non-zero when no true picture could be taken.
 int runShot(const ShotOptions& shot, SessionOptions session);
+
+// Renders the world's current scene to a PNG at `path`. False, with `error` set, when the scene has neither a
+// camera nor an interface (the picture would be only the clear colour) or nothing could be rendered or
+// written.
+bool writeShot(World& world, int width, int height, const std::string& path, std::string& error);
 
 } // namespace vt

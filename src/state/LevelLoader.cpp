@@ -6,16 +6,22 @@
 #include "platform/core/World.h"
 #include "state/GameConstants.h"
 
-void LevelLoader::start() {
+vt::Transform* LevelLoader::chosenLevel() const {
     const auto& levels = GameConstants::isDungeonModeActivated ? dungeonLevelsArray : levelsArray;
     int index = GameConstants::currentLevel;
-    if (index < 0 || index >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(index)]) {
+    if (index < 0 || index >= static_cast<int>(levels.size())) return nullptr;
+    return levels[static_cast<size_t>(index)];
+}
+
+void LevelLoader::start() {
+    vt::Transform* level = chosenLevel();
+    if (!level) {
+        int index = GameConstants::currentLevel;
         vt::Log::write("LevelLoader: no level template at index " + std::to_string(index) +
                        (GameConstants::isDungeonModeActivated ? " of the dungeon levels" : " of the levels"));
         return;
     }
-    world().instantiate(levels[static_cast<size_t>(index)]->gameObject(), vt::Vec3{0, 0, 0},
-                        vt::Quat::identity());
+    world().instantiate(level->gameObject(), vt::Vec3{0, 0, 0}, vt::Quat::identity());
 }
 
 VT_COMPONENT(LevelLoader) {

@@ -13,4 +13,6 @@ public:
     std::vector<vt::Transform*> dungeonLevelsArray;
 
     void start() override;
+    // The template that start() builds for the current level; null when the list has none at that index.
+    vt::Transform* chosenLevel() const;
 };

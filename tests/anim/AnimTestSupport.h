@@ -6,6 +6,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct AnimFixture : ::testing::Test {
 
     AnimFixture() {
         Assets::setRoot(assets.path());
-        Log::clearCapture();
+        resetProcessState();
         Log::setEcho(false);
     }
     ~AnimFixture() override { Assets::setRoot(VT_SOURCE_DIR "/assets"); }

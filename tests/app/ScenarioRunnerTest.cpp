@@ -1,4 +1,4 @@
-// The scenario runner as testers use it: the real binary, its JSON lines and its three exit codes.
+// The scenario runner and the shot command as testers use them: the real binary, its output and exit codes.
 #include "app/ScenarioRunner.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
@@ -17,9 +17,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome sim(const std::string& script) {
-    std::string cmd =
-        std::string(VT_EMULATOR " " VT_BINARY_DIR) + "/vanteroth sim " + script + " 2>/dev/null";
+// Runs the game binary with `args` (and a shell redirection, if any), returning its exit code and output.
+Outcome vanteroth(const std::string& args) {
+    std::string cmd = std::string(VT_EMULATOR " " VT_BINARY_DIR) + "/vanteroth " + args;
     Outcome o{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return o;
@@ -28,6 +28,10 @@ Outcome sim(const std::string& script) {
     int status = pclose(p);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
+}
+
+Outcome sim(const std::string& script) {
+    return vanteroth("sim " + script + " 2>/dev/null");
 }
 
 TEST(ScenarioRunner, ExitCodesTellPassedFailedAndCannotRun) {
@@ -101,6 +105,33 @@ TEST(ScenarioRunner, AMisspeltKeyStopsTheScriptAndIsNamed) {
         EXPECT_EQ(o.code, 2) << c.script << "\n" << o.out;
         EXPECT_NE(o.out.find(c.named), std::string::npos) << "wanted " << c.named << " in\n" << o.out;
         EXPECT_EQ(o.out.find("\"result\""), std::string::npos) << "no step may run: " << o.out;
+    }
+}
+
+// A shot refuses to write a picture of nothing: a scene with neither camera nor interface, a level the
+// gameplay scene does not have.
+TEST(Shot, FailsClearlyInsteadOfWritingABlackPicture) {
+    vt::test::TempDir dir;
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--scene Start", 1, R"(scene "Start" has no camera and no interface to show; no picture written)"},
+        {"--level 42", 1, "level 42 does not exist (the gameplay scene has 9)"},
+        {"--level 1 --dungeon", 1, "dungeon level 1 does not exist (the gameplay scene has 1)"},
+        {"--scene NoSuchScene", 1, R"(scene "NoSuchScene" could not be loaded)"},
+        {"--level first", 2, "--level takes a level index"},
+        // A menu has no camera, but its interface is the picture.
+        {"--scene MainMenu --size 320x180", 0, ".png"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string png = dir.file("shot" + std::to_string(i++) + ".png");
+        Outcome o = vanteroth(std::string("shot ") + c.args + " --out " + png + " 2>&1");
+        EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.out;
+        EXPECT_NE(o.out.find(c.says), std::string::npos) << "wanted " << c.says << " in\n" << o.out;
+        EXPECT_EQ(std::filesystem::exists(png), c.code == 0) << c.args;
     }
 }
 

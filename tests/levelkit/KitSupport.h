@@ -5,6 +5,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -21,7 +22,7 @@ public:
     KitWorld() : physics(world.addSystem<PhysicsWorld>()) {
         Assets::setRoot(VT_SOURCE_DIR "/assets");
         Log::setEcho(false);
-        Log::clearCapture();
+        resetProcessState();
     }
 
     // One instance of a kit template at the origin; true when it built.

@@ -3,6 +3,7 @@
 
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -20,7 +21,7 @@ struct NavFixture {
 
     NavFixture() {
         Assets::setRoot(dir.path());
-        Log::clearCapture();
+        resetProcessState();
         Log::setEcho(false);
         world.addSystem<PhysicsWorld>();
         nav = &world.addSystem<NavMeshSystem>(dir.file("nav"));

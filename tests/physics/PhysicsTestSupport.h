@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -34,7 +35,7 @@ class PhysicsScene : public ::testing::Test {
 protected:
     PhysicsScene() : physics(world.addSystem<PhysicsWorld>()) {
         Log::setEcho(false);
-        Log::clearCapture();
+        resetProcessState();
     }
 
     GameObject& object(const std::string& name, Vec3 pos, int layer = 0, Transform* parent = nullptr) {

@@ -5,6 +5,7 @@
 #include "common/TempDir.h"
 #include "platform/core/Data.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/render/Offscreen.h"
 
@@ -21,7 +22,7 @@ struct RenderFixture {
         std::filesystem::copy(VT_SOURCE_DIR "/assets/shaders", assets.file("shaders"),
                               std::filesystem::copy_options::recursive);
         Assets::setRoot(assets.path());
-        Log::clearCapture();
+        resetProcessState();
     }
     ~RenderFixture() { Assets::setRoot(VT_SOURCE_DIR "/assets"); }
 

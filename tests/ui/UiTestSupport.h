@@ -3,6 +3,7 @@
 
 #include "platform/core/Data.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/ui/UiSystem.h"
 
@@ -17,7 +18,7 @@ struct UiFixture {
     UiSystem& ui = UiSystem::in(world);
 
     UiFixture(int width = 1280, int height = 720) {
-        Log::clearCapture();
+        resetProcessState();
         Log::setEcho(false);
         ui.setScreenSize(width, height);
     }

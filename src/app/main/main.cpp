@@ -1,4 +1,4 @@
-// The game's command line: play, sim and the tools that later commands add.
+// The game's command line: play, sim, shot and bake, and the usage text of every command.
 #include "app/Desktop.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
@@ -16,15 +16,29 @@
 
 namespace {
 
+// The one usage text: the binary prints it for --help, and the ./vanteroth driver prints the same lines
+// (it reads them from between the raw string's delimiters, so that it needs no build to do so).
+constexpr const char* kUsage =
+    R"usage(usage: ./vanteroth <command> [options]   (or build/vanteroth <command>, once built)
+  play [--size WxH] [--data-dir DIR] [--capture-audio FILE.wav] [--startup-report]
+                                 the game in a window
+  sim SCRIPT.json [--data-dir DIR] [--seed N]
+                                 replay a scenario headless (docs/scenarios.md)
+  shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png
+                                 render a scene or level off-screen to a PNG, no display needed
+  bake                           bake every scene's navigation mesh (the build does it)
+  help                           this text
+common options: --assets DIR (asset folder), --seed N
+only through ./vanteroth, which installs what is missing and builds first:
+  test [--sanitize | --arm64]    build and run every test (--sanitize: address and undefined-behaviour
+                                 sanitizers, in build-asan/; --arm64: cross-built for arm64 in build-arm64/,
+                                 the headless suite under qemu-aarch64)
+  build                          only build
+  bench                          the benchmark table: instruction counts, budgets and ratios
+)usage";
+
 void usage() {
-    std::fprintf(stderr,
-                 "usage: vanteroth <command> [options]\n"
-                 "  play [--data-dir DIR] [--size WxH] [--capture-audio FILE.wav] [--startup-report]\n"
-                 "                                         run the game in a window\n"
-                 "  sim SCRIPT.json [--data-dir DIR]      replay a scenario headless\n"
-                 "  shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png\n"
-                 "                                         render a scene off-screen to a PNG\n"
-                 "common options: --assets DIR (asset folder), --seed N\n");
+    std::fputs(kUsage, stderr);
 }
 
 struct Args {
@@ -68,9 +82,16 @@ Args parse(int argc, char** argv) {
             a.session.captureAudio = value();
         else if (arg == "--scene")
             a.shot.scene = value();
-        else if (arg == "--level")
-            a.shot.level = std::atoi(value().c_str());
-        else if (arg == "--startup-report")
+        else if (arg == "--level") {
+            std::string v = value();
+            char* end = nullptr;
+            long level = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || level < 0 || level > 1000) {
+                std::fprintf(stderr, "--level takes a level index (0, 1, ...)\n");
+                a.ok = false;
+            }
+            a.shot.level = static_cast<int>(level);
+        } else if (arg == "--startup-report")
             a.desktop.startupReport = true;
         else if (arg == "--dungeon")
             a.shot.dungeon = true;
@@ -104,7 +125,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.command == "--help" || args.command == "help") {
-        usage();
+        std::fputs(kUsage, stdout);
         return 0;
     }
     if (args.command == "sim") {

@@ -2,6 +2,7 @@
 #include "AnimationClip.h"
 
 #include "AnimFile.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
@@ -156,12 +157,18 @@ void checkRange(const anim::FileReader& f, const Curve& c, float length, const s
                          std::to_string(length));
 }
 
+// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
+// broken one again).
+std::map<std::string, AnimationClipPtr>& clipCache() {
+    static std::map<std::string, AnimationClipPtr> cache;
+    return cache;
+}
+const ProcessReset resetClipCache([] { clipCache().clear(); });
 } // namespace
 
 AnimationClipPtr AnimationClip::load(const std::string& assetPath) {
-    static std::map<std::string, AnimationClipPtr> cache;
     std::string full = Assets::path(assetPath);
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
+    if (auto it = clipCache().find(full); it != clipCache().end()) return it->second;
 
     anim::FileReader f(assetPath);
     Document doc = f.open();
@@ -231,7 +238,7 @@ AnimationClipPtr AnimationClip::load(const std::string& assetPath) {
         std::stable_sort(clip->events_.begin(), clip->events_.end(),
                          [](const auto& a, const auto& b) { return a.time < b.time; });
     }
-    cache[full] = clip;
+    clipCache()[full] = clip;
     return clip;
 }
 

@@ -2,6 +2,7 @@
 #include "AnimatorController.h"
 
 #include "AnimFile.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <cmath>
@@ -297,12 +298,18 @@ private:
     std::map<std::string, SubMachine> subMachines_;
 };
 
+// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
+// broken one again).
+std::map<std::string, AnimatorControllerPtr>& controllerCache() {
+    static std::map<std::string, AnimatorControllerPtr> cache;
+    return cache;
+}
+const ProcessReset resetControllerCache([] { controllerCache().clear(); });
 } // namespace
 
 AnimatorControllerPtr AnimatorController::load(const std::string& assetPath) {
-    static std::map<std::string, AnimatorControllerPtr> cache;
     std::string full = Assets::path(assetPath);
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
+    if (auto it = controllerCache().find(full); it != controllerCache().end()) return it->second;
 
     anim::FileReader f(assetPath);
     Document doc = f.open();
@@ -315,7 +322,7 @@ AnimatorControllerPtr AnimatorController::load(const std::string& assetPath) {
     Data layers = f.array(root.get("layers"), "layers");
     if (layers.size() == 0) f.fail("layers", "a controller needs at least one layer");
     for (size_t i = 0; i < layers.size(); ++i) r.layer(layers.at(i), i);
-    cache[full] = ctrl;
+    controllerCache()[full] = ctrl;
     return ctrl;
 }
 

@@ -2,6 +2,7 @@
 #include "SkinnedMesh.h"
 
 #include "AnimFile.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <cmath>
@@ -43,12 +44,18 @@ Vec3 vec3(const anim::FileReader& f, const Data& d, Vec3 fallback, const std::st
     return {f.number(d.at(0), item), f.number(d.at(1), item), f.number(d.at(2), item)};
 }
 
+// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
+// broken one again).
+std::map<std::string, SkinnedMeshPtr>& meshCache() {
+    static std::map<std::string, SkinnedMeshPtr> cache;
+    return cache;
+}
+const ProcessReset resetMeshCache([] { meshCache().clear(); });
 } // namespace
 
 SkinnedMeshPtr SkinnedMesh::load(const std::string& assetPath) {
-    static std::map<std::string, SkinnedMeshPtr> cache;
     std::string full = Assets::path(assetPath);
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
+    if (auto it = meshCache().find(full); it != meshCache().end()) return it->second;
 
     anim::FileReader f(assetPath);
     Document doc = f.open();
@@ -116,7 +123,7 @@ SkinnedMeshPtr SkinnedMesh::load(const std::string& assetPath) {
             f.fail("indices", "index " + std::to_string(i) + " names no vertex");
         mesh->triangles.push_back(static_cast<uint32_t>(tri[i]));
     }
-    cache[full] = mesh;
+    meshCache()[full] = mesh;
     return mesh;
 }
 

@@ -1,6 +1,7 @@
 // The asset cache behind AssetCache.h: its one file reader and the release of unused assets.
 #include "AssetCache.h"
 
+#include "ProcessState.h"
 #include "World.h"
 
 namespace vt {
@@ -9,6 +10,11 @@ AssetCache& AssetCache::shared() {
     static AssetCache cache;
     return cache;
 }
+
+namespace {
+// A new run reads the files again, as a fresh process would (and reports a broken one again).
+const ProcessReset resetSharedCache([] { AssetCache::shared().clear(); });
+} // namespace
 
 std::string AssetCache::fullPath(const std::string& path) {
     return Assets::path(path);
