@@ -68,7 +68,9 @@ inline int32_t offset(uint32_t concrete, uint32_t asked, const Component& c,
 }
 } // namespace typeindex
 
-// Placement of an object relative to its parent; the world placement follows the parent chain.
+// Placement of an object relative to its parent; the world placement follows the parent chain. The world
+// placement and matrix are cached: a change marks the transform and everything under it stale, and the next
+// read works them out again, once.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -81,14 +83,29 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p);
-    void setLocalRotation(Quat r) { localRotation_ = r.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalRotation(Quat r);
+    void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const {
+        clean();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        clean();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        clean();
+        return worldScale_;
+    }
+    // Changes whenever the world placement does (this transform moved, or one above it), and only then:
+    // a system keeps the value it last saw and skips what has not moved since.
+    uint64_t worldVersion() const {
+        clean();
+        return worldVersion_;
+    }
     void setPosition(Vec3 p);
     void setRotation(Quat r);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -124,12 +141,28 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    // A local value or the parent changed: a new version, and this transform and all under it go stale.
+    void changed();
+    void invalidate();
+    void clean() const {
+        if (stale_) recompute();
+    }
+    void recompute() const;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    uint64_t localVersion_ = 0;
+    // Stale implies every transform below is stale too, so marking stops at one that already is.
+    mutable bool stale_ = true;
+    mutable bool matrixStale_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::one();
+    mutable uint64_t worldVersion_ = 0;
+    mutable Mat4 worldMatrix_;
 };
 
 class GameObject {
