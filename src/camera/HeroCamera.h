@@ -54,9 +54,9 @@ public:
     float fpsCamDist = -0.15f;
     bool useIdleOrbit = true;
     CameraState camState = CameraState::ThirdPerson;
-    vt::Transform* cam = nullptr;
-    vt::Transform* mapCam = nullptr;
-    vt::Transform* headBone = nullptr;
+    vt::Ref<vt::Transform> cam;
+    vt::Ref<vt::Transform> mapCam;
+    vt::Ref<vt::Transform> headBone;
     int minAngleY = -50;
     int maxAngleY = 60;
     CamInput camInput;

@@ -100,10 +100,10 @@ void HeroCtrl::SetWeaponStatus() {
     }
 
     if (weaponState == WeaponState::None)
-        for (vt::GameObject* part :
-             {weapons.sword_Hand, weapons.sword_Holster, parentObject(weapons.sword_Holster),
-              weapons.bow_Hand, weapons.bow_Holster, weapons.bow_Quiver, weapons.rifle_Hand,
-              weapons.rifle_Holster, weapons.pistol_Hand, weapons.pistol_Holster})
+        for (vt::GameObject* part : std::initializer_list<vt::GameObject*>{
+                 weapons.sword_Hand, weapons.sword_Holster, parentObject(weapons.sword_Holster),
+                 weapons.bow_Hand, weapons.bow_Holster, weapons.bow_Quiver, weapons.rifle_Hand,
+                 weapons.rifle_Holster, weapons.pistol_Hand, weapons.pistol_Holster})
             show(part, false);
 }
 
@@ -121,9 +121,10 @@ void HeroCtrl::NextWeapon() {
     // The new weapon shows in its holster (the bow with its quiver, the sword with its scabbard); every
     // other part hides. The spare arrow at the bow is there only while the bow is the selection.
     vt::GameObject* scabbard = parentObject(weapons.sword_Holster);
-    for (vt::GameObject* part : {weapons.sword_Hand, weapons.sword_Holster, scabbard, weapons.bow_Hand,
-                                 weapons.bow_Holster, weapons.bow_Quiver, weapons.rifle_Hand,
-                                 weapons.rifle_Holster, weapons.pistol_Hand, weapons.pistol_Holster})
+    for (vt::GameObject* part : std::initializer_list<vt::GameObject*>{
+             weapons.sword_Hand, weapons.sword_Holster, scabbard, weapons.bow_Hand, weapons.bow_Holster,
+             weapons.bow_Quiver, weapons.rifle_Hand, weapons.rifle_Holster, weapons.pistol_Hand,
+             weapons.pistol_Holster})
         show(part, false);
     show(weaponParts(weaponState).second, true);
     if (weaponState == WeaponState::Sword) show(scabbard, true);

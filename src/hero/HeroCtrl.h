@@ -29,18 +29,18 @@ public:
 
     // The weapon objects as held (_Hand) and as carried (_Holster); any may be unassigned.
     struct Weapons {
-        vt::GameObject* sword_Hand = nullptr;
-        vt::GameObject* sword_Holster = nullptr;
-        vt::GameObject* bow_Hand = nullptr;
-        vt::GameObject* bow_Holster = nullptr;
-        vt::GameObject* bow_Quiver = nullptr;
-        vt::GameObject* bow_Arrow = nullptr;
-        vt::GameObject* rifle_Hand = nullptr;
-        vt::GameObject* rifle_Holster = nullptr;
-        vt::GameObject* pistol_Hand = nullptr;
-        vt::GameObject* pistol_Holster = nullptr;
+        vt::Ref<vt::GameObject> sword_Hand;
+        vt::Ref<vt::GameObject> sword_Holster;
+        vt::Ref<vt::GameObject> bow_Hand;
+        vt::Ref<vt::GameObject> bow_Holster;
+        vt::Ref<vt::GameObject> bow_Quiver;
+        vt::Ref<vt::GameObject> bow_Arrow;
+        vt::Ref<vt::GameObject> rifle_Hand;
+        vt::Ref<vt::GameObject> rifle_Holster;
+        vt::Ref<vt::GameObject> pistol_Hand;
+        vt::Ref<vt::GameObject> pistol_Holster;
         // Template of a thrown star.
-        vt::GameObject* surrikens = nullptr;
+        vt::Ref<vt::GameObject> surrikens;
     };
 
     // The controllers the animator runs on foot and armed, while climbing and while swimming.
@@ -59,7 +59,7 @@ private:
 
 public:
     bool isDied = false;
-    vt::GameObject* mapArrow = nullptr;
+    vt::Ref<vt::GameObject> mapArrow;
     vt::LayerMask groundLayers = vt::LayerMask::all();
     vt::LayerMask wallRunLayers = vt::LayerMask::all();
     float baseDrag = 0;
@@ -73,9 +73,9 @@ public:
     BaseState baseState = BaseState::Base;
     WeaponState weaponState = WeaponState::None;
     Weapons weapons;
-    vt::GameObject* Arrow = nullptr;
-    vt::GameObject* ArrowPosition = nullptr;
-    vt::GameObject* surrikenHandPosition = nullptr;
+    vt::Ref<vt::GameObject> Arrow;
+    vt::Ref<vt::GameObject> ArrowPosition;
+    vt::Ref<vt::GameObject> surrikenHandPosition;
 
     bool grounded = false;
     vt::Animator* a = nullptr;
@@ -129,19 +129,19 @@ public:
     bool endRagdoll = false;
 
     bool useIdleFeetPlacement = true;
-    vt::Transform* rootBone = nullptr;
+    vt::Ref<vt::Transform> rootBone;
     vt::Joystick* leftStick = nullptr;
     SoundManager* mSoundManager = nullptr;
     HeroHudLink* mHUD = nullptr;
     vt::Vec3 startingPosition;
-    std::vector<vt::GameObject*> swords;
-    std::vector<vt::GameObject*> swordCovers;
+    std::vector<vt::Ref<vt::GameObject>> swords;
+    std::vector<vt::Ref<vt::GameObject>> swordCovers;
     bool isSurrikenThrow = false;
     bool isArrowReleased = false;
-    vt::GameObject* bloodParticle = nullptr;
+    vt::Ref<vt::GameObject> bloodParticle;
     vt::WaitForSeconds delayGotHit{2};
-    vt::GameObject* shieldParticle = nullptr;
-    vt::GameObject* shieldIndicator = nullptr;
+    vt::Ref<vt::GameObject> shieldParticle;
+    vt::Ref<vt::GameObject> shieldIndicator;
     vt::GameObject* shield = nullptr;
 
     // ---- Engine hooks (HeroCtrl.cpp)

@@ -191,7 +191,7 @@ void SoundManager::PlayMultipleVoiceOverSound(int id) {
 
 vt::Routine SoundManager::PlayVoiceOverSoundsWithDelay(std::vector<vt::AudioClipPtr> clips, float delay,
                                                        int repeatCount, float pitch, float volume) {
-    vt::AudioSourceRef target(MultipleVoiceOverAudioSource);
+    vt::Ref<vt::AudioSource> target(MultipleVoiceOverAudioSource);
     for (int r = 0; r < repeatCount; ++r)
         for (const auto& clip : clips) {
             co_await vt::WaitForSeconds(delay);
@@ -243,7 +243,7 @@ void SoundManager::PlaySoundWithAudioSource(vt::AudioSource* source, int id) {
 vt::Routine SoundManager::PlaySoundWithDelay(vt::AudioSource* source, vt::AudioClipPtr clip, float delay,
                                              bool loop, float pitch, float volume) {
     // The caller's object may be gone by the time the delay is over.
-    vt::AudioSourceRef target(source);
+    vt::Ref<vt::AudioSource> target(source);
     co_await vt::WaitForSeconds(delay);
     if (vt::AudioSource* s = target.get()) {
         s->loop = loop;

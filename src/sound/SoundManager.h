@@ -38,11 +38,11 @@ public:
     vt::AudioClipPtr levelFailMusic;
     vt::AudioClipPtr menuMusic;
     vt::AudioClipPtr gamePlayMusic;
-    vt::AudioSource* SoundAudioSource = nullptr;
-    vt::AudioSource* MusicAudioSource = nullptr;
-    vt::AudioSource* VoiceOverAudioSource = nullptr;
-    vt::AudioSource* MultipleVoiceOverAudioSource = nullptr;
-    vt::AudioSource* ExtraAudioSource = nullptr;
+    vt::Ref<vt::AudioSource> SoundAudioSource;
+    vt::Ref<vt::AudioSource> MusicAudioSource;
+    vt::Ref<vt::AudioSource> VoiceOverAudioSource;
+    vt::Ref<vt::AudioSource> MultipleVoiceOverAudioSource;
+    vt::Ref<vt::AudioSource> ExtraAudioSource;
     int mSoundPreviousID = 0;
     int mSoundCurrentID = 0;
     // The gates of the voice, voice-sequence and effects channels.

@@ -11,7 +11,7 @@
 class Loading : public vt::Component {
 public:
     // The spinner image.
-    vt::Transform* mStart = nullptr;
+    vt::Ref<vt::Transform> mStart;
     // One wait object for every pass of the loading loop.
     vt::WaitForSeconds delay{0.01f};
 

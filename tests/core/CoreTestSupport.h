@@ -20,9 +20,9 @@ class Recorder : public Component {
 public:
     std::string label;
     int counter = 0;
-    GameObject* other = nullptr;
-    Recorder* peer = nullptr;
-    std::vector<Transform*> items;
+    vt::Ref<GameObject> other;
+    vt::Ref<Recorder> peer;
+    std::vector<vt::Ref<Transform>> items;
     bool logFrames = false;
 
     void awake() override { note("awake"); }

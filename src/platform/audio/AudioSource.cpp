@@ -7,12 +7,6 @@
 
 namespace vt {
 
-AudioSource::AudioSource() : alive_(std::make_shared<AudioSource*>(this)) {}
-
-AudioSource::~AudioSource() {
-    *alive_ = nullptr;
-}
-
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     if (!clip) {

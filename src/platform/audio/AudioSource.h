@@ -5,15 +5,10 @@
 #include "AudioClip.h"
 #include "platform/core/Object.h"
 
-#include <memory>
-
 namespace vt {
 
 class AudioSource : public Component {
 public:
-    AudioSource();
-    ~AudioSource() override;
-
     AudioClipPtr clip;
     bool loop = false;
     // Playback speed and so also the tone; 0 holds the clip where it is, silently.
@@ -40,26 +35,11 @@ public:
 
 private:
     friend class AudioSystem;
-    friend class AudioSourceRef;
     AudioClipPtr playingClip_;
     bool playing_ = false;
     float position_ = 0;
     // Raised by each play(), so that the audio system sees a restart even within one frame.
     uint64_t startSerial_ = 0;
-    // Turns null when the source is destroyed; see AudioSourceRef.
-    std::shared_ptr<AudioSource*> alive_;
-};
-
-// A reference to a source that turns null once the source has been destroyed, for routines that may outlive
-// the object whose source they were given.
-class AudioSourceRef {
-public:
-    AudioSourceRef() = default;
-    explicit AudioSourceRef(AudioSource* source) : alive_(source ? source->alive_ : nullptr) {}
-    AudioSource* get() const { return alive_ ? *alive_ : nullptr; }
-
-private:
-    std::shared_ptr<AudioSource*> alive_;
 };
 
 } // namespace vt

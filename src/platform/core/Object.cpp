@@ -48,35 +48,66 @@ bool refusedNonFinite(bool finite, const char* what, const GameObject& owner) {
 bool isFinite(Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+// Versions come from one counter, so that a transform's world version, the newest of its own and its
+// parents', changes whenever any of them moves.
+uint64_t nextTransformVersion = 1;
 } // namespace
 
+void Transform::changed() {
+    localVersion_ = nextTransformVersion++;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (stale_) return;
+    stale_ = matrixStale_ = true;
+    for (Transform* c : children_) c->invalidate();
+}
+
+void Transform::recompute() const {
+    // Stale ancestors first, without recursion, so that a deep hierarchy cannot exhaust the stack.
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->stale_; t = t->parent_) chain.push_back(t);
+    for (size_t i = chain.size(); i-- > 0;) {
+        const Transform& t = *chain[i];
+        if (const Transform* p = t.parent_) {
+            t.worldPosition_ =
+                p->worldPosition_ + p->worldRotation_ * scale(p->worldScale_, t.localPosition_);
+            t.worldRotation_ = p->worldRotation_ * t.localRotation_;
+            t.worldScale_ = scale(p->worldScale_, t.localScale_);
+            t.worldVersion_ = std::max(p->worldVersion_, t.localVersion_);
+        } else {
+            t.worldPosition_ = t.localPosition_;
+            t.worldRotation_ = t.localRotation_;
+            t.worldScale_ = t.localScale_;
+            t.worldVersion_ = t.localVersion_;
+        }
+        t.stale_ = false;
+    }
+}
+
 void Transform::setLocalPosition(Vec3 p) {
-    if (!refusedNonFinite(isFinite(p), "position", *owner_)) localPosition_ = p;
+    if (refusedNonFinite(isFinite(p), "position", *owner_) || p == localPosition_) return;
+    localPosition_ = p;
+    changed();
 }
 
 void Transform::setLocalRotation(Quat r) {
-    Quat n = r.normalized();
-    if (!refusedNonFinite(isFinite(n), "rotation", *owner_)) localRotation_ = n;
+    r = r.normalized();
+    if (refusedNonFinite(isFinite(r), "rotation", *owner_) || r == localRotation_) return;
+    localRotation_ = r;
+    changed();
 }
 
 void Transform::setLocalScale(Vec3 s) {
-    if (!refusedNonFinite(isFinite(s), "scale", *owner_)) localScale_ = s;
+    if (refusedNonFinite(isFinite(s), "scale", *owner_) || s == localScale_) return;
+    localScale_ = s;
+    changed();
 }
 
 void Transform::setLocalEulerAngles(Vec3 deg) {
-    if (!refusedNonFinite(isFinite(deg), "rotation", *owner_)) localRotation_ = Quat::euler(deg);
-}
-
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
-
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!refusedNonFinite(isFinite(deg), "rotation", *owner_)) setLocalRotation(Quat::euler(deg));
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -88,8 +119,20 @@ void Transform::setRotation(Quat r) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    clean();
+    if (matrixStale_) {
+        thread_local std::vector<const Transform*> chain;
+        chain.clear();
+        for (const Transform* t = this; t && t->matrixStale_; t = t->parent_) chain.push_back(t);
+        for (size_t i = chain.size(); i-- > 0;) {
+            const Transform& t = *chain[i];
+            t.clean();
+            Mat4 local = Mat4::trs(t.localPosition_, t.localRotation_, t.localScale_);
+            t.worldMatrix_ = t.parent_ ? t.parent_->worldMatrix_ * local : local;
+            t.matrixStale_ = false;
+        }
+    }
+    return worldMatrix_;
 }
 
 Vec3 Transform::transformPoint(Vec3 p) const {
@@ -143,12 +186,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    changed();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        setLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
     }
     owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy_ : !owner_->dormant_);
 }

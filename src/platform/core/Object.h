@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -68,7 +69,33 @@ inline int32_t offset(uint32_t concrete, uint32_t asked, const Component& c,
 }
 } // namespace typeindex
 
-// Placement of an object relative to its parent; the world placement follows the parent chain.
+// The cell that weak references to one object or component share: it names the owner while it lives and
+// turns null when the owner is destroyed, so a reference never dangles.
+class LifeLine {
+public:
+    LifeLine() = default;
+    LifeLine(const LifeLine&) = delete;
+    LifeLine& operator=(const LifeLine&) = delete;
+    ~LifeLine() { end(); }
+    // The shared cell, made on first use; none once the owner's life has ended.
+    std::shared_ptr<void*> cell(void* owner) const {
+        if (!cell_ && !ended_) cell_ = std::make_shared<void*>(owner);
+        return cell_;
+    }
+    void end() {
+        ended_ = true;
+        if (cell_) *cell_ = nullptr;
+        cell_.reset();
+    }
+
+private:
+    mutable std::shared_ptr<void*> cell_;
+    bool ended_ = false;
+};
+
+// Placement of an object relative to its parent; the world placement follows the parent chain. The world
+// placement and matrix are cached: a change marks the transform and everything under it stale, and the next
+// read works them out again, once.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -87,9 +114,24 @@ public:
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 deg);
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const {
+        clean();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        clean();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        clean();
+        return worldScale_;
+    }
+    // Changes whenever the world placement does (this transform moved, or one above it), and only then:
+    // a system keeps the value it last saw and skips what has not moved since.
+    uint64_t worldVersion() const {
+        clean();
+        return worldVersion_;
+    }
     void setPosition(Vec3 p);
     void setRotation(Quat r);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -125,12 +167,28 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    // A local value or the parent changed: a new version, and this transform and all under it go stale.
+    void changed();
+    void invalidate();
+    void clean() const {
+        if (stale_) recompute();
+    }
+    void recompute() const;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    uint64_t localVersion_ = 0;
+    // Stale implies every transform below is stale too, so marking stops at one that already is.
+    mutable bool stale_ = true;
+    mutable bool matrixStale_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::one();
+    mutable uint64_t worldVersion_ = 0;
+    mutable Mat4 worldMatrix_;
 };
 
 class GameObject {
@@ -196,10 +254,12 @@ private:
     friend class World;
     friend class SceneBuilder;
     friend class Transform;
+    template <class T> friend class Ref;
     Component& attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
+    LifeLine life_;
     World* world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -279,6 +339,8 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    template <class T> friend class Ref;
+    LifeLine life_;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -291,6 +353,44 @@ private:
     bool listed_ = false;
     bool destroyed_ = false;
     mutable uint32_t type_ = typeindex::kNoType;
+};
+
+// A weak reference to an object, its transform or a component, for anything that may be destroyed while
+// others point at it: it reads as null from the moment the world destroys its target. It converts to and
+// from a plain pointer, so that code holding one reads like code holding a pointer.
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : cell_(target ? cellOf(*target) : nullptr) {}
+
+    T* get() const {
+        static_assert(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+                          std::is_base_of_v<Component, T>,
+                      "Ref holds objects, transforms and components");
+        void* p = cell_ ? *cell_ : nullptr;
+        if (!p) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return static_cast<GameObject*>(p);
+        else if constexpr (std::is_same_v<T, Transform>)
+            return &static_cast<GameObject*>(p)->transform();
+        else
+            return static_cast<T*>(static_cast<Component*>(p));
+    }
+    operator T*() const { return get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+
+private:
+    static std::shared_ptr<void*> cellOf(T& t) {
+        if constexpr (std::is_same_v<T, GameObject>)
+            return t.life_.cell(&t);
+        else if constexpr (std::is_same_v<T, Transform>)
+            return t.gameObject().life_.cell(&t.gameObject());
+        else
+            return static_cast<Component&>(t).life_.cell(static_cast<Component*>(&t));
+    }
+    std::shared_ptr<void*> cell_;
 };
 
 template <class T> T* GameObject::getComponent() const {

@@ -127,16 +127,6 @@ void readValue(const Data& d, LayerMask& v, ReadContext& c) {
 void readValue(const Data& d, WaitForSeconds& v, ReadContext& c) {
     v.seconds = readFloat(d, c);
 }
-void readValue(const Data& d, GameObject*& v, ReadContext& c) {
-    v = nullptr;
-    if (d.isNull()) return;
-    c.resolve(d, [&v](GameObject* g) { v = g; });
-}
-void readValue(const Data& d, Transform*& v, ReadContext& c) {
-    v = nullptr;
-    if (d.isNull()) return;
-    c.resolve(d, [&v](GameObject* g) { v = g ? &g->transform() : nullptr; });
-}
 
 void writeValue(DataOut o, const int& v, WriteContext&) {
     o.setInteger(v);
@@ -170,12 +160,6 @@ void writeValue(DataOut o, const LayerMask& v, WriteContext&) {
 }
 void writeValue(DataOut o, const WaitForSeconds& v, WriteContext&) {
     o.setNumber(v.seconds);
-}
-void writeValue(DataOut o, GameObject* const& v, WriteContext& c) {
-    c.writeRef(o, v);
-}
-void writeValue(DataOut o, Transform* const& v, WriteContext& c) {
-    c.writeRef(o, v ? &v->gameObject() : nullptr);
 }
 
 void readRecordStart(const Data& d, ReadContext& c) {

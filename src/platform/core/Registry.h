@@ -55,8 +55,6 @@ void readValue(const Data& d, Quat& v, ReadContext& c);
 void readValue(const Data& d, Color& v, ReadContext& c);
 void readValue(const Data& d, LayerMask& v, ReadContext& c);
 void readValue(const Data& d, WaitForSeconds& v, ReadContext& c);
-void readValue(const Data& d, GameObject*& v, ReadContext& c);
-void readValue(const Data& d, Transform*& v, ReadContext& c);
 
 void writeValue(DataOut o, const int& v, WriteContext& c);
 void writeValue(DataOut o, const float& v, WriteContext& c);
@@ -69,8 +67,6 @@ void writeValue(DataOut o, const Quat& v, WriteContext& c);
 void writeValue(DataOut o, const Color& v, WriteContext& c);
 void writeValue(DataOut o, const LayerMask& v, WriteContext& c);
 void writeValue(DataOut o, const WaitForSeconds& v, WriteContext& c);
-void writeValue(DataOut o, GameObject* const& v, WriteContext& c);
-void writeValue(DataOut o, Transform* const& v, WriteContext& c);
 
 // Enum names for data files and printing; a type without names reads and prints as its number.
 template <class E> struct EnumNames { static constexpr std::array<const char*, 0> names{}; };
@@ -110,18 +106,30 @@ void writeValue(DataOut o, const E& v, WriteContext&) {
         o.setInteger(static_cast<int64_t>(v));
 }
 
-template <class T>
-requires std::is_base_of_v<Component, T>
-void readValue(const Data& d, T*& v, ReadContext& c) {
-    v = nullptr;
-    if (d.isNull()) return;
-    c.resolve(d, [&v](GameObject* g) { v = g ? g->getComponent<T>() : nullptr; });
+// Reference fields are weak references: an object, its transform or one of its components, written in data
+// as the object they belong to.
+template <class T> T* referenceIn(GameObject* g) {
+    if (!g) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>)
+        return g;
+    else if constexpr (std::is_same_v<T, Transform>)
+        return &g->transform();
+    else
+        return g->getComponent<T>();
 }
 
-template <class T>
-requires std::is_base_of_v<Component, T>
-void writeValue(DataOut o, T* const& v, WriteContext& c) {
-    c.writeRef(o, v ? &v->gameObject() : nullptr);
+template <class T> void readValue(const Data& d, Ref<T>& v, ReadContext& c) {
+    v = nullptr;
+    if (d.isNull()) return;
+    c.resolve(d, [&v](GameObject* g) { v = referenceIn<T>(g); });
+}
+
+template <class T> void writeValue(DataOut o, const Ref<T>& v, WriteContext& c) {
+    T* target = v.get();
+    if constexpr (std::is_same_v<T, GameObject>)
+        c.writeRef(o, target);
+    else
+        c.writeRef(o, target ? &target->gameObject() : nullptr);
 }
 
 template <class T> void readValue(const Data& d, std::vector<T>& v, ReadContext& c);

@@ -530,6 +530,7 @@ void World::retire(Component& c) {
 
 void World::bury(Component& c) {
     if (c.awoken_) c.onDestroy();
+    c.life_.end();
     c.runnable_ = c.ticking_ = false;
     liveDirty_ = true;
 }
@@ -605,6 +606,7 @@ void World::teardown(GameObject& o) {
     for (auto& c : o.components_) retire(*c);
     for (auto& c : o.components_) bury(*c);
     o.destroyed_ = true;
+    o.life_.end();
     o.activeInHierarchy_ = false;
     liveDirty_ = true;
     auto kids = o.transform_.children_;

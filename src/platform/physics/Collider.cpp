@@ -126,6 +126,10 @@ void Collider::onDisable() {
     if (auto* pw = PhysicsWorld::of(*this)) pw->removeCollider(*this);
 }
 
+void Collider::markChanged() {
+    fieldsChanged_ = true;
+}
+
 // ---- Box
 
 ShapeDesc BoxCollider::shapeDesc() const {
@@ -268,6 +272,7 @@ const std::vector<int>& MeshCollider::localTriangles() const {
 void MeshCollider::markChanged() {
     loaded_ = false;
     ++version_;
+    Collider::markChanged();
 }
 
 ShapeDesc MeshCollider::shapeDesc() const {

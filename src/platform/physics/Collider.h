@@ -95,11 +95,16 @@ public:
     void onDisable() override;
     // True the first time a bad value of `field` is seen, so that it is logged once.
     bool markReported(std::string_view field) const;
+    // Call after changing a shape field (size, radius, centre, trigger) at run time. Colliders that a body
+    // carries are looked at every step anyway; one without a body is looked at again only when its object
+    // moves or after this call, so that the level's fixed walls cost nothing while they stand still.
+    void markChanged();
 
 private:
     friend class PhysicsWorld;
     friend struct PhysicsImpl;
     ColliderSlot* slot_ = nullptr;
+    bool fieldsChanged_ = false;
     mutable std::vector<std::string> reported_;
 };
 

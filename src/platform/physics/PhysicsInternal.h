@@ -60,6 +60,8 @@ struct ColliderSlot {
     ObjectInfo info;
     Vec3 lastPos;
     Quat lastRot;
+    // The transform's world version when the shape and pose were last read.
+    uint64_t seenVersion = 0;
     bool inCompound() const { return body && !desc.isTrigger; }
 };
 

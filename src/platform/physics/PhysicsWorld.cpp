@@ -409,6 +409,8 @@ void PhysicsImpl::unplace(ColliderSlot& s) {
 
 void PhysicsImpl::place(ColliderSlot& s) {
     s.built = true;
+    s.seenVersion = s.collider->transform().worldVersion();
+    s.collider->fieldsChanged_ = false;
     s.desc = s.collider->shapeDesc();
     s.layer = s.collider->gameObject().layer;
     buildShape(s);
@@ -647,8 +649,14 @@ void PhysicsImpl::syncBodyPose(BodySlot& b) {
 void PhysicsImpl::syncAll(float dt) {
     flushStructure();
     for (ColliderSlot* s : colliderOrder) {
-        ShapeDesc d = s->collider->shapeDesc();
-        int layer = s->collider->gameObject().layer;
+        Collider& c = *s->collider;
+        int layer = c.gameObject().layer;
+        uint64_t version = c.transform().worldVersion();
+        // A fixed collider that has not moved keeps its shape and pose (see Collider::markChanged).
+        if (!s->body && version == s->seenVersion && !c.fieldsChanged_ && layer == s->layer) continue;
+        s->seenVersion = version;
+        c.fieldsChanged_ = false;
+        ShapeDesc d = c.shapeDesc();
         if (!sameShape(d, s->desc)) {
             unplace(*s);
             place(*s);
@@ -996,12 +1004,13 @@ bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 dire
     float len = std::min(maxDistance, kMaxCastDistance);
     Vec3 axis = point2 - point1;
     float segment = axis.length();
-    std::unique_ptr<btConvexShape> shape;
+    // The cast's shape lives on the stack: casts run many times a step and must not allocate.
+    btSphereShape sphere(radius);
+    btCapsuleShape capsule(radius, std::max(segment, 1e-6f));
+    btConvexShape* shape = &sphere;
     Quat rot;
-    if (segment < 1e-6f) {
-        shape = std::make_unique<btSphereShape>(radius);
-    } else {
-        shape = std::make_unique<btCapsuleShape>(radius, segment);
+    if (segment >= 1e-6f) {
+        shape = &capsule;
         // Bullet's capsule lies along its y axis; turn that onto the segment.
         btVector3 up(0, 1, 0), along = toBt(axis / segment);
         btQuaternion q = shortestArcQuatNormalize2(up, along);
@@ -1010,7 +1019,7 @@ bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 dire
     Vec3 start = (point1 + point2) * 0.5f;
     Vec3 end = start + direction.normalized() * len;
     SweepCallback cb(*impl_, len, mask, triggers);
-    impl_->world->convexSweepTest(shape.get(), toBt(start, rot), toBt(end, rot), cb);
+    impl_->world->convexSweepTest(shape, toBt(start, rot), toBt(end, rot), cb);
     if (!cb.found) return false;
     hit = cb.best;
     return true;

@@ -16,7 +16,7 @@ public:
     // How far the knob travels from the centre, in canvas units; a full deflection reads 1.
     float movementRange = 60;
     // The knob, moved with the stick; optional.
-    RectTransform* handle = nullptr;
+    Ref<RectTransform> handle;
 
     // The axes as the game reads them, whichever source (touch, keys, gamepad) moves them.
     float horizontal() const;

@@ -12,7 +12,7 @@ namespace vt {
 class ObjectiveMarker : public Component {
 public:
     // What the marker points at; null points at its own object.
-    Transform* target = nullptr;
+    Ref<Transform> target;
     // Added to the target's position, so that the marker floats above a head rather than at the feet.
     Vec3 offset{0, 2.2f, 0};
     // Picture under the asset folder, drawn pointing down at the target; empty draws a plain square.

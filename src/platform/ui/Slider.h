@@ -17,9 +17,9 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;
     // Stretched from the left edge to the value.
-    RectTransform* fillRect = nullptr;
+    Ref<RectTransform> fillRect;
     // Placed at the value.
-    RectTransform* handleRect = nullptr;
+    Ref<RectTransform> handleRect;
     // Called with the new value (a float) whenever setValue or a drag changes it.
     UiEvent onValueChanged;
 

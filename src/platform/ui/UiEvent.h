@@ -13,7 +13,7 @@ namespace vt {
 
 // One bound call. "component": "GameObject" with "method": "SetActive" shows or hides the target itself.
 struct UiCall {
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     std::string component;
     std::string method;
     // Absent: the widget's own value (a slider's) is passed, or nothing.
