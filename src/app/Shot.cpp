@@ -16,7 +16,7 @@ int runShot(const ShotOptions& shot, SessionOptions session) {
     session.headless = true;
     GameSession game(session);
     World& world = game.world();
-    world.system<UiSystem>()->setScreenSize(shot.width, shot.height);
+    world.service<UiSystem>()->setScreenSize(shot.width, shot.height);
     bool loaded = false;
     if (shot.level >= 0) {
         GameConstants::currentLevel = shot.level;

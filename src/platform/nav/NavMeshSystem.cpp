@@ -463,7 +463,7 @@ bool NavMeshSystem::pathPending(const NavMeshAgent& a) const {
 }
 
 int bakeAllScenes(World& world, const std::string& bakeFolder) {
-    NavMeshSystem* nav = world.system<NavMeshSystem>();
+    NavMeshSystem* nav = world.service<NavMeshSystem>();
     if (!nav) nav = &world.addSystem<NavMeshSystem>(bakeFolder);
     int failed = 0;
     for (const std::string& scene : world.buildScenes()) {
