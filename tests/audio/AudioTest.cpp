@@ -321,6 +321,64 @@ TEST(AudioCapture, PitchZeroHoldsTheClipSilentlyAndPlayEndsOnTheSameFrameAsHeadl
     EXPECT_GT(rms(s, at(1.22), at(1.49)), 0.3) << "resumed";
 }
 
+// A streamed clip in the capture: its own samples at their places for its length, ending where the null
+// service ends it, or, looping, going round past its end without a gap.
+TEST(AudioCapture, AStreamedClipSoundsAsItsSamplesForItsLengthOrLoopsOnPastIt) {
+    test::TempDir dir;
+    const std::string name = "sounds/music/level_fail_music.ogg";
+    AudioClipPtr whole = AudioClip::decodeFile(Assets::path(name), name);
+    const double length = whole->length();
+    ASSERT_NEAR(length, 4.5, 1e-3);
+    auto clipRms = [&](double from, double to) {
+        return rms(whole->samples(), static_cast<size_t>(from * whole->frequency()),
+                   static_cast<size_t>(to * whole->frequency()));
+    };
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * OpenAlAudio::kCaptureRate); };
+    const double start = 0.5;
+    for (bool loop : {false, true}) {
+        int frames = static_cast<int>((start + (loop ? 2.4 : 1.2) * length) * 60);
+        int ended[2] = {-1, -1};
+        for (int out = 0; out < 2; ++out) {
+            AudioWorld w(out ? AudioOutput::Capture : AudioOutput::None, dir.file("streamed.wav"));
+            auto& s = w.source("Music", AudioClip::load(name));
+            s.loop = loop;
+            ASSERT_TRUE(s.clip->streamed());
+            w.at(start, [&] { s.play(); });
+            for (int i = 0; i < frames; ++i) {
+                w.frames(1);
+                if (ended[out] < 0 && i > 60 && !s.isPlaying()) ended[out] = i;
+            }
+            if (loop) {
+                EXPECT_TRUE(s.isPlaying()) << "still going round, output " << out;
+                double expected = std::fmod(frames * static_cast<double>(kFrame) - start, length);
+                EXPECT_NEAR(s.time(), expected, 0.05) << "output " << out;
+            }
+        }
+        if (loop) {
+            EXPECT_EQ(ended[0], -1);
+            EXPECT_EQ(ended[1], -1);
+        } else {
+            EXPECT_NEAR(ended[0], (start + length) * 60, 2);
+            EXPECT_NEAR(ended[1], ended[0], 1) << "the device ends it when the clock does";
+        }
+        AudioClipPtr captured = AudioClip::decodeFile(dir.file("streamed.wav"), "capture");
+        const auto& c = captured->samples();
+        EXPECT_LT(rms(c, 0, at(start)), 1e-4) << "silence before the start";
+        // Each half second of the clip, in its first round and for a looping clip in its second.
+        for (int round = 0; round < (loop ? 2 : 1); ++round) {
+            for (double t = 0; t + 0.5 <= length; t += 0.5) {
+                double want = clipRms(t, t + 0.5), from = start + round * length + t;
+                EXPECT_NEAR(rms(c, at(from + 0.01), at(from + 0.49)), clipRms(t + 0.01, t + 0.49),
+                            want * 0.08 + 1e-3)
+                    << "round " << round << " at " << t << (loop ? " looping" : "");
+            }
+        }
+        if (!loop) {
+            EXPECT_LT(rms(c, at(start + length + 0.05), c.size()), 1e-4) << "silence after the end";
+        }
+    }
+}
+
 TEST(AudioSystem, ACaptureThatCannotBeWrittenFallsBackToTheNullServiceWithOneLogLine) {
     AudioWorld w(AudioOutput::Capture, "/nonexistent-folder/capture.wav");
     EXPECT_EQ(typeid(w.audio), typeid(NullAudio));

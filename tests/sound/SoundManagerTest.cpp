@@ -36,7 +36,8 @@ struct Sounds {
     AudioSource* feet = nullptr;
     Cues* cues = nullptr;
 
-    explicit Sounds(AudioOutput output = AudioOutput::None, const std::string& capture = {}, uint64_t seed = 7)
+    explicit Sounds(AudioOutput output = AudioOutput::None, const std::string& capture = {},
+                    uint64_t seed = 7)
         : audio(world.install(openAudio(output, capture))) {
         Random::seed(seed);
         GameObject* prefab = world.loadTemplate("templates/SoundManager.json");

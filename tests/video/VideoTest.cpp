@@ -145,8 +145,11 @@ TEST_F(VideoPlayback, UnplayableFilesAreSkippedWithOneLineNamingThem) {
     struct Case {
         std::string name;
         bool nullPlays;
-    } cases[] = {{"Missing.mp4", false}, {"Broken.mp4", true}, {"Cut.mp4", true},
-                 {"../scenes/Start.json", false}, {"", false}};
+    } cases[] = {{"Missing.mp4", false},
+                 {"Broken.mp4", true},
+                 {"Cut.mp4", true},
+                 {"../scenes/Start.json", false},
+                 {"", false}};
     for (const auto& c : cases) {
         VideoPlayer player;
         NullVideo null;
@@ -157,7 +160,8 @@ TEST_F(VideoPlayback, UnplayableFilesAreSkippedWithOneLineNamingThem) {
             EXPECT_FALSE(video->isPlaying());
             ASSERT_EQ(Log::captured().size(), plays ? 0u : 1u) << c.name;
             if (!plays) {
-                EXPECT_NE(Log::captured()[0].find("\"" + c.name + "\""), std::string::npos) << Log::captured()[0];
+                EXPECT_NE(Log::captured()[0].find("\"" + c.name + "\""), std::string::npos)
+                    << Log::captured()[0];
             }
         }
     }

@@ -1,4 +1,5 @@
-// Video playback paced by the main loop's clock, with frames from the decoder; the null player for headless runs.
+// Video playback paced by the main loop's clock, with frames from the decoder; the null player for headless
+// runs.
 #include "platform/video/VideoSystem.h"
 
 #include "platform/core/Log.h"
