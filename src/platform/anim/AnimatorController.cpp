@@ -300,23 +300,20 @@ private:
 } // namespace
 
 AnimatorControllerPtr AnimatorController::load(const std::string& assetPath) {
-    static std::map<std::string, AnimatorControllerPtr> cache;
-    std::string full = Assets::path(assetPath);
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
-
-    anim::FileReader f(assetPath);
-    Document doc = f.open();
-    Data root = f.object(doc.root(), "");
-    f.onlyKeys(root, "", {"parameters", "layers"});
-    auto ctrl = std::make_shared<AnimatorController>();
-    ctrl->path_ = assetPath;
-    ControllerReader r(f, ctrl->parameters_, ctrl->layers_);
-    if (root.has("parameters")) r.parameters(root.get("parameters"));
-    Data layers = f.array(root.get("layers"), "layers");
-    if (layers.size() == 0) f.fail("layers", "a controller needs at least one layer");
-    for (size_t i = 0; i < layers.size(); ++i) r.layer(layers.at(i), i);
-    cache[full] = ctrl;
-    return ctrl;
+    return AssetCache::shared().get<AnimatorController>(assetPath, kMaxDataFileBytes, [&](AssetFile&& file) {
+        anim::FileReader f(assetPath);
+        Document doc = f.parse(file);
+        Data root = f.object(doc.root(), "");
+        f.onlyKeys(root, "", {"parameters", "layers"});
+        auto ctrl = std::make_shared<AnimatorController>();
+        ctrl->path_ = assetPath;
+        ControllerReader r(f, ctrl->parameters_, ctrl->layers_);
+        if (root.has("parameters")) r.parameters(root.get("parameters"));
+        Data layers = f.array(root.get("layers"), "layers");
+        if (layers.size() == 0) f.fail("layers", "a controller needs at least one layer");
+        for (size_t i = 0; i < layers.size(); ++i) r.layer(layers.at(i), i);
+        return ctrl;
+    });
 }
 
 void readValue(const Data& d, AnimatorControllerPtr& v, ReadContext& c) {
