@@ -39,11 +39,11 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         std::fprintf(stderr, "play: the renderer could not start\n");
         return 1;
     }
-    UiSystem& ui = *world.system<UiSystem>();
+    UiSystem& ui = *world.service<UiSystem>();
     ui.setScreenSize(window.width(), window.height());
     std::string bindingsFile = session.dataDir() + "/" + kKeyBindingsFile;
     InputPump pump(world, ui, KeyBindings::load(bindingsFile));
-    VideoSystem& video = *world.system<VideoSystem>();
+    VideoSystem& video = *world.service<VideoSystem>();
 
     const auto& scenes = world.buildScenes();
     if (scenes.empty() || !world.loadSceneNow(scenes.front())) {

@@ -31,16 +31,23 @@ GameSession::GameSession(const SessionOptions& options)
     world_ = std::make_unique<World>();
     // Engine services in the order their frame hooks must run: simulation first, the interface's layout
     // and the picture last. The window's renderer joins once the desktop loop has a window.
-    AudioMode audio = !options.captureAudio.empty() ? AudioMode::Capture
-                      : options.headless            ? AudioMode::Headless
-                                                    : AudioMode::Speakers;
     world_->addSystem<PhysicsWorld>();
     world_->addSystem<NavMeshSystem>();
     world_->addSystem<AnimationSystem>();
-    world_->addSystem<AudioSystem>(audio, options.captureAudio);
+    // What reaches outside the process comes as a real service for a player and a null one headless, chosen
+    // here once; the game finds either through World::service and never asks which it got.
+    world_->install(openAudio(!options.captureAudio.empty() ? AudioOutput::Capture
+                              : options.headless            ? AudioOutput::None
+                                                            : AudioOutput::Speakers,
+                              options.captureAudio));
     world_->addSystem<UiSystem>(*world_);
     world_->addSystem<SkinningBridge>();
-    world_->addSystem<VideoSystem>(options.headless ? VideoMode::Skip : VideoMode::Decode);
+    std::unique_ptr<VideoSystem> video;
+    if (options.headless)
+        video = std::make_unique<NullVideo>();
+    else
+        video = std::make_unique<VideoPlayer>();
+    world_->install(std::move(video));
 }
 
 GameSession::~GameSession() {

@@ -14,7 +14,7 @@ namespace vt {
 struct SessionOptions {
     // Empty: $XDG_DATA_HOME/vanteroth, else ~/.local/share/vanteroth.
     std::string dataDir;
-    // Headless runs have no window and no audio device, and a deterministic clock; videos end at once.
+    // Headless runs have no window, the null audio and video services and a deterministic clock.
     bool headless = true;
     uint64_t seed = 1;
     // Renders the mix by the game clock into this wave file instead of the speakers.

@@ -19,7 +19,7 @@ bool writeShot(World& world, int width, int height, const std::string& path, std
     bool camera = false;
     for (const auto& g : world.objects())
         for (const Camera* c : g->getComponents<Camera>()) camera = camera || c->isActiveAndEnabled();
-    const auto* ui = world.system<UiSystem>();
+    const auto* ui = world.service<UiSystem>();
     if (!camera && (!ui || ui->drawList().quads.empty())) {
         error = "scene \"" + world.activeScene() + "\" has no camera and no interface to show";
         return false;
@@ -65,7 +65,7 @@ int runShot(const ShotOptions& shot, SessionOptions session) {
     session.headless = true;
     GameSession game(session);
     World& world = game.world();
-    world.system<UiSystem>()->setScreenSize(shot.width, shot.height);
+    world.service<UiSystem>()->setScreenSize(shot.width, shot.height);
     std::string error;
     if (!loadSubject(world, shot, error)) {
         std::fprintf(stderr, "shot: %s\n", error.c_str());

@@ -10,7 +10,7 @@
 void GameSplash::start() {
     if (!videoName.empty()) {
         // The player holds the game while the film runs, so the routine below only counts once it is over.
-        if (auto* video = world().system<vt::VideoSystem>())
+        if (auto* video = world().service<vt::VideoSystem>())
             video->play(videoName, vt::Color{0, 0, 0, 1}, vt::VideoCancel::OnInput);
         else
             vt::Log::write("GameSplash: no video player, " + videoName + " skipped");

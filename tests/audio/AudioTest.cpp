@@ -76,9 +76,13 @@ struct AudioWorld {
     World world;
     AudioSystem& audio;
     Cues& cues;
-    explicit AudioWorld(AudioMode mode = AudioMode::Headless, const std::string& capture = {})
-        : audio(world.addSystem<AudioSystem>(mode, capture)),
+    explicit AudioWorld(AudioOutput output = AudioOutput::None, const std::string& capture = {})
+        : audio(world.install(openAudio(output, capture))),
           cues(world.createObject("Cues").addComponent<Cues>()) {}
+    // The service as a capture, or null when it fell back to no sound.
+    OpenAlAudio* capture() {
+        return typeid(audio) == typeid(OpenAlAudio) ? static_cast<OpenAlAudio*>(&audio) : nullptr;
+    }
     void at(double seconds, std::function<void()> action) {
         cues.cues.emplace_back(seconds, std::move(action));
     }
@@ -250,8 +254,10 @@ TEST(AudioSource, StartsAreRecordedWithSourceClipAndGameTime) {
 // the volume from frame 60, muted from frame 75 to 90.
 std::vector<int16_t> captureScene(const std::string& path) {
     {
-        AudioWorld w(AudioMode::Capture, path);
-        EXPECT_EQ(w.audio.mode(), AudioMode::Capture);
+        AudioWorld w(AudioOutput::Capture, path);
+        OpenAlAudio* capture = w.capture();
+        EXPECT_TRUE(capture);
+        if (!capture) return {};
         auto& a = w.source("A", tone("a", 0.5f, 440));
         auto& b = w.source("B", tone("b", 2, 660));
         w.at(0.5, [&] { a.play(); });
@@ -262,18 +268,18 @@ std::vector<int16_t> captureScene(const std::string& path) {
         w.at(1.25, [&] { b.mute = true; });
         w.at(1.5, [&] { b.mute = false; });
         w.frames(120);
-        EXPECT_NEAR(w.audio.capturedSeconds(), 2.0, 1e-6);
+        EXPECT_NEAR(capture->capturedSeconds(), 2.0, 1e-6);
     }
     AudioClipPtr captured = AudioClip::decodeFile(path, "capture");
-    EXPECT_EQ(captured->frequency(), AudioSystem::kCaptureRate);
+    EXPECT_EQ(captured->frequency(), OpenAlAudio::kCaptureRate);
     return captured->samples();
 }
 
 TEST(AudioCapture, HoldsEachClipWhereItWasStartedAtItsVolume) {
     test::TempDir dir;
     std::vector<int16_t> s = captureScene(dir.file("one.wav"));
-    ASSERT_EQ(s.size(), 2u * AudioSystem::kCaptureRate);
-    auto at = [](double seconds) { return static_cast<size_t>(seconds * AudioSystem::kCaptureRate); };
+    ASSERT_EQ(s.size(), 2u * OpenAlAudio::kCaptureRate);
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * OpenAlAudio::kCaptureRate); };
     const double toneRms = 0.5 / std::sqrt(2.0);
     EXPECT_LT(rms(s, 0, at(0.5)), 1e-4) << "silence before the start";
     EXPECT_NEAR(rms(s, at(0.51), at(0.99)), toneRms, toneRms * 0.03) << "the tone at full volume";
@@ -283,7 +289,7 @@ TEST(AudioCapture, HoldsEachClipWhereItWasStartedAtItsVolume) {
     // The onset lies within a millisecond of the frame in which the tone was started.
     size_t onset = 0;
     while (onset < s.size() && std::abs(s[onset]) < 1000) ++onset;
-    EXPECT_NEAR(static_cast<double>(onset) / AudioSystem::kCaptureRate, 0.5, 0.001);
+    EXPECT_NEAR(static_cast<double>(onset) / OpenAlAudio::kCaptureRate, 0.5, 0.001);
 
     std::vector<int16_t> again = captureScene(dir.file("two.wav"));
     EXPECT_EQ(again, s) << "a capture is the same on every run";
@@ -293,7 +299,7 @@ TEST(AudioCapture, PitchZeroHoldsTheClipSilentlyAndPlayEndsOnTheSameFrameAsHeadl
     test::TempDir dir;
     int endedAt[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        AudioWorld w(i ? AudioMode::Capture : AudioMode::Headless, dir.file("held.wav"));
+        AudioWorld w(i ? AudioOutput::Capture : AudioOutput::None, dir.file("held.wav"));
         auto& s = w.source("S", tone("t", 0.5f));
         w.at(0, [&] { s.play(); });
         w.at(0.2, [&] { s.pitch = 0; });
@@ -309,15 +315,73 @@ TEST(AudioCapture, PitchZeroHoldsTheClipSilentlyAndPlayEndsOnTheSameFrameAsHeadl
     EXPECT_NEAR(endedAt[1], endedAt[0], 1);
     AudioClipPtr captured = AudioClip::decodeFile(dir.file("held.wav"), "held");
     const auto& s = captured->samples();
-    auto at = [](double seconds) { return static_cast<size_t>(seconds * AudioSystem::kCaptureRate); };
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * OpenAlAudio::kCaptureRate); };
     EXPECT_GT(rms(s, at(0.02), at(0.19)), 0.3);
     EXPECT_LT(rms(s, at(0.22), at(1.19)), 1e-4) << "silent while held";
     EXPECT_GT(rms(s, at(1.22), at(1.49)), 0.3) << "resumed";
 }
 
-TEST(AudioSystem, ACaptureThatCannotBeWrittenFallsBackToHeadlessWithOneLogLine) {
-    AudioWorld w(AudioMode::Capture, "/nonexistent-folder/capture.wav");
-    EXPECT_EQ(w.audio.mode(), AudioMode::Headless);
+// A streamed clip in the capture: its own samples at their places for its length, ending where the null
+// service ends it, or, looping, going round past its end without a gap.
+TEST(AudioCapture, AStreamedClipSoundsAsItsSamplesForItsLengthOrLoopsOnPastIt) {
+    test::TempDir dir;
+    const std::string name = "sounds/music/level_fail_music.ogg";
+    AudioClipPtr whole = AudioClip::decodeFile(Assets::path(name), name);
+    const double length = whole->length();
+    ASSERT_NEAR(length, 4.5, 1e-3);
+    auto clipRms = [&](double from, double to) {
+        return rms(whole->samples(), static_cast<size_t>(from * whole->frequency()),
+                   static_cast<size_t>(to * whole->frequency()));
+    };
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * OpenAlAudio::kCaptureRate); };
+    const double start = 0.5;
+    for (bool loop : {false, true}) {
+        int frames = static_cast<int>((start + (loop ? 2.4 : 1.2) * length) * 60);
+        int ended[2] = {-1, -1};
+        for (int out = 0; out < 2; ++out) {
+            AudioWorld w(out ? AudioOutput::Capture : AudioOutput::None, dir.file("streamed.wav"));
+            auto& s = w.source("Music", AudioClip::load(name));
+            s.loop = loop;
+            ASSERT_TRUE(s.clip->streamed());
+            w.at(start, [&] { s.play(); });
+            for (int i = 0; i < frames; ++i) {
+                w.frames(1);
+                if (ended[out] < 0 && i > 60 && !s.isPlaying()) ended[out] = i;
+            }
+            if (loop) {
+                EXPECT_TRUE(s.isPlaying()) << "still going round, output " << out;
+                double expected = std::fmod(frames * static_cast<double>(kFrame) - start, length);
+                EXPECT_NEAR(s.time(), expected, 0.05) << "output " << out;
+            }
+        }
+        if (loop) {
+            EXPECT_EQ(ended[0], -1);
+            EXPECT_EQ(ended[1], -1);
+        } else {
+            EXPECT_NEAR(ended[0], (start + length) * 60, 2);
+            EXPECT_NEAR(ended[1], ended[0], 1) << "the device ends it when the clock does";
+        }
+        AudioClipPtr captured = AudioClip::decodeFile(dir.file("streamed.wav"), "capture");
+        const auto& c = captured->samples();
+        EXPECT_LT(rms(c, 0, at(start)), 1e-4) << "silence before the start";
+        // Each half second of the clip, in its first round and for a looping clip in its second.
+        for (int round = 0; round < (loop ? 2 : 1); ++round) {
+            for (double t = 0; t + 0.5 <= length; t += 0.5) {
+                double want = clipRms(t, t + 0.5), from = start + round * length + t;
+                EXPECT_NEAR(rms(c, at(from + 0.01), at(from + 0.49)), clipRms(t + 0.01, t + 0.49),
+                            want * 0.08 + 1e-3)
+                    << "round " << round << " at " << t << (loop ? " looping" : "");
+            }
+        }
+        if (!loop) {
+            EXPECT_LT(rms(c, at(start + length + 0.05), c.size()), 1e-4) << "silence after the end";
+        }
+    }
+}
+
+TEST(AudioSystem, ACaptureThatCannotBeWrittenFallsBackToTheNullServiceWithOneLogLine) {
+    AudioWorld w(AudioOutput::Capture, "/nonexistent-folder/capture.wav");
+    EXPECT_EQ(typeid(w.audio), typeid(NullAudio));
     EXPECT_TRUE(Log::contains("/nonexistent-folder/capture.wav"));
     auto& s = w.source("S", tone("t", 0.1f));
     s.play();

@@ -16,7 +16,7 @@ namespace {
 
 struct PumpFixture {
     World world;
-    UiSystem& ui = UiSystem::in(world);
+    UiSystem& ui = world.addSystem<UiSystem>(world);
     InputPump pump{world, ui};
     InputState& in = world.input();
 

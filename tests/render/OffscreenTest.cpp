@@ -206,6 +206,7 @@ TEST(Offscreen, TrailsAndParticlesCoverWhatIsBehindThem) {
 // Interface quads given by a stand-in for the interface system.
 class FixedInterface : public System, public DrawListSource {
 public:
+    using ServiceInterface = DrawListSource;
     DrawList list;
     const DrawList& drawList() const override { return list; }
 };

@@ -27,7 +27,7 @@ struct SceneFlow : ::testing::Test {
     World world;
     VideoSystem& video;
 
-    SceneFlow() : video(world.addSystem<VideoSystem>(VideoMode::Headless)) {
+    SceneFlow() : video(world.install<VideoSystem>(std::make_unique<VideoPlayer>())) {
         Assets::setRoot(kAssets);
         vt::resetProcessState();
         Log::setEcho(false);

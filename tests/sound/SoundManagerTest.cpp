@@ -37,8 +37,9 @@ struct Sounds {
     AudioSource* feet = nullptr;
     Cues* cues = nullptr;
 
-    explicit Sounds(AudioMode mode = AudioMode::Headless, const std::string& capture = {}, uint64_t seed = 7)
-        : audio(world.addSystem<AudioSystem>(mode, capture)) {
+    explicit Sounds(AudioOutput output = AudioOutput::None, const std::string& capture = {},
+                    uint64_t seed = 7)
+        : audio(world.install(openAudio(output, capture))) {
         Random::seed(seed);
         GameObject* prefab = world.loadTemplate("templates/SoundManager.json");
         EXPECT_TRUE(prefab);
@@ -313,7 +314,7 @@ TEST(SoundManager, ChannelsPlayDropAndReplaceAsRequestedOverTime) {
 
 TEST(SoundManager, RandomPicksCoverTheWholeListAndRepeatWithTheSeed) {
     auto picks = [](uint64_t seed, int voiceId) {
-        Sounds s(AudioMode::Headless, {}, seed);
+        Sounds s(AudioOutput::None, {}, seed);
         std::vector<std::string> out;
         for (int i = 0; i < 60; ++i) {
             s.sm->isVoiceOverPlaying = false;
@@ -395,7 +396,7 @@ TEST(SoundManager, AManagerThatFindsOneKeptAcrossLoadsRemovesItself) {
     Assets::setRoot(dir.path());
     {
         World world;
-        auto& audio = world.addSystem<AudioSystem>(AudioMode::Headless);
+        auto& audio = world.install(openAudio(AudioOutput::None, {}));
         auto managers = [&] {
             std::vector<SoundManager*> out;
             for (GameObject* g : world.findGameObjectsWithTag("SoundManager"))
@@ -428,7 +429,7 @@ TEST(SoundManager, AManagerThatFindsOneKeptAcrossLoadsRemovesItself) {
 TEST(SoundManager, AMissingClipIsLoggedOncePlaysSilentlyAndFreesItsChannel) {
     quietLog();
     World world;
-    auto& audio = world.addSystem<AudioSystem>(AudioMode::Headless);
+    auto& audio = world.addSystem<NullAudio>();
     Document scene = Document::parse(R"({"objects": [{"name": "SoundManager", "tag": "SoundManager",
         "components": [{"type": "SoundManager", "fields": {
             "buttonClickSound": "sounds/effects/no_such_click.wav", "SoundAudioSource": {"ref": "sfx"}}}],
@@ -459,8 +460,8 @@ TEST(SoundManager, TheCapturedMixHoldsTheMusicAtItsVolumeAndTheBowAfterItsSecond
     test::TempDir dir;
     std::string file = dir.file("mix.wav");
     {
-        Sounds s(AudioMode::Capture, file);
-        ASSERT_EQ(s.audio.mode(), AudioMode::Capture);
+        Sounds s(AudioOutput::Capture, file);
+        ASSERT_EQ(typeid(s.audio), typeid(OpenAlAudio));
         s.at(0.5, [&] { s.sm->PlayMusic(1); });
         s.at(2.0, [&] { s.sm->PlayMusic(3); });
         s.at(6.5, [&] { s.sm->PlaySound(8); });

@@ -15,7 +15,7 @@ namespace vt::test {
 
 struct UiFixture {
     World world;
-    UiSystem& ui = UiSystem::in(world);
+    UiSystem& ui = world.addSystem<UiSystem>(world);
 
     UiFixture(int width = 1280, int height = 720) {
         resetProcessState();

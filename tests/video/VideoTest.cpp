@@ -40,13 +40,13 @@ Rgb pixel(const UiTexture& t, int x, int y) {
                                          << want.r << "," << want.g << "," << want.b << ")";
 }
 
-struct VideoPlayer : ::testing::Test {
-    VideoPlayer() {
+struct VideoPlayback : ::testing::Test {
+    VideoPlayback() {
         Log::setEcho(false);
         Log::clearCapture();
         Assets::setRoot(kAssets);
     }
-    ~VideoPlayer() override { Assets::setRoot(kAssets); }
+    ~VideoPlayback() override { Assets::setRoot(kAssets); }
 };
 
 TEST(VideoDecoder, SplashHasItsLengthFramesAndPicture) {
@@ -91,8 +91,8 @@ TEST(VideoDecoder, RefusesFilesThatAreNoVideo) {
     }
 }
 
-TEST_F(VideoPlayer, DecodingPlaysEachFrameWhenItIsDue) {
-    VideoSystem video(VideoMode::Decode);
+TEST_F(VideoPlayback, DecodingPlaysEachFrameWhenItIsDue) {
+    VideoPlayer video;
     ASSERT_TRUE(video.play("Lumora.mp4", Color{0, 0, 0, 1}, VideoCancel::OnInput));
     EXPECT_TRUE(video.isPlaying());
     EXPECT_EQ(video.frame(), nullptr);
@@ -120,25 +120,20 @@ TEST_F(VideoPlayer, DecodingPlaysEachFrameWhenItIsDue) {
     EXPECT_TRUE(Log::captured().empty());
 }
 
-TEST_F(VideoPlayer, HeadlessModesKeepTimeWithoutPictures) {
-    struct Case {
-        VideoMode mode;
-        double plays;
-    };
-    for (Case c : {Case{VideoMode::Headless, 3.0}, Case{VideoMode::Skip, 0.0}}) {
-        VideoSystem video(c.mode);
-        ASSERT_TRUE(video.play("Lumora.mp4", Color{0, 0, 0, 1}, VideoCancel::OnInput));
-        double played = 0;
-        while (video.isPlaying()) {
-            EXPECT_EQ(video.frame(), nullptr);
-            video.advance(kFrame);
-            played += kFrame;
-        }
-        EXPECT_NEAR(played, c.plays, kFrame + 1e-6) << static_cast<int>(c.mode);
-    }
+TEST_F(VideoPlayback, TheNullPlayerEndsEachFilmAsItStartsWithoutPictures) {
+    NullVideo video;
+    ASSERT_TRUE(video.play("Lumora.mp4", Color{0, 0, 0, 1}, VideoCancel::None));
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_EQ(video.fileName(), "Lumora.mp4");
+    EXPECT_FALSE(video.advance(kFrame));
+    EXPECT_EQ(video.frame(), nullptr);
+    DrawList list;
+    video.fillDrawList(list);
+    EXPECT_TRUE(list.quads.empty());
+    EXPECT_TRUE(Log::captured().empty());
 }
 
-TEST_F(VideoPlayer, UnplayableFilesAreSkippedWithOneLineNamingThem) {
+TEST_F(VideoPlayback, UnplayableFilesAreSkippedWithOneLineNamingThem) {
     test::TempDir assets;
     assets.write("video/Broken.mp4", "no pictures in here");
     std::ifstream in(kSplash, std::ios::binary);
@@ -146,25 +141,39 @@ TEST_F(VideoPlayer, UnplayableFilesAreSkippedWithOneLineNamingThem) {
     assets.write("video/Cut.mp4", bytes.substr(0, 300));
     assets.write("scenes/Start.json", "{}");
     Assets::setRoot(assets.path());
-    for (VideoMode mode : {VideoMode::Decode, VideoMode::Headless, VideoMode::Skip}) {
-        for (const std::string name : {"Missing.mp4", "Broken.mp4", "Cut.mp4", "../scenes/Start.json", ""}) {
+    // The null player decodes nothing, so it takes any file of the folder; what is not there it tells.
+    struct Case {
+        std::string name;
+        bool nullPlays;
+    } cases[] = {{"Missing.mp4", false},
+                 {"Broken.mp4", true},
+                 {"Cut.mp4", true},
+                 {"../scenes/Start.json", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        VideoPlayer player;
+        NullVideo null;
+        for (VideoSystem* video : {static_cast<VideoSystem*>(&player), static_cast<VideoSystem*>(&null)}) {
             Log::clearCapture();
-            VideoSystem video(mode);
-            EXPECT_FALSE(video.play(name, Color{}, VideoCancel::OnInput)) << name;
-            EXPECT_FALSE(video.isPlaying());
-            ASSERT_EQ(Log::captured().size(), 1u) << name;
-            EXPECT_NE(Log::captured()[0].find("\"" + name + "\""), std::string::npos) << Log::captured()[0];
+            bool plays = video == &null && c.nullPlays;
+            EXPECT_EQ(video->play(c.name, Color{}, VideoCancel::OnInput), plays) << c.name;
+            EXPECT_FALSE(video->isPlaying());
+            ASSERT_EQ(Log::captured().size(), plays ? 0u : 1u) << c.name;
+            if (!plays) {
+                EXPECT_NE(Log::captured()[0].find("\"" + c.name + "\""), std::string::npos)
+                    << Log::captured()[0];
+            }
         }
     }
 }
 
-TEST_F(VideoPlayer, AFilmDamagedPartWayStopsWithOneLine) {
+TEST_F(VideoPlayback, AFilmDamagedPartWayStopsWithOneLine) {
     test::TempDir assets;
     std::ifstream in(kSplash, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     assets.write("video/Half.mp4", bytes.substr(0, bytes.size() / 2));
     Assets::setRoot(assets.path());
-    VideoSystem video(VideoMode::Decode);
+    VideoPlayer video;
     ASSERT_TRUE(video.play("Half.mp4", Color{}, VideoCancel::OnInput));
     int steps = 0;
     while (video.advance(kFrame) && steps < 600) ++steps;
@@ -174,9 +183,9 @@ TEST_F(VideoPlayer, AFilmDamagedPartWayStopsWithOneLine) {
     EXPECT_NE(Log::captured()[0].find("\"Half.mp4\""), std::string::npos) << Log::captured()[0];
 }
 
-TEST_F(VideoPlayer, CancelEndsTheVideoOnlyInItsCancelMode) {
+TEST_F(VideoPlayback, CancelEndsTheVideoOnlyInItsCancelMode) {
     for (VideoCancel mode : {VideoCancel::OnInput, VideoCancel::None}) {
-        VideoSystem video(VideoMode::Headless);
+        VideoPlayer video;
         ASSERT_TRUE(video.play("Lumora.mp4", Color{}, mode));
         video.advance(0.5f);
         video.cancel();
@@ -184,9 +193,9 @@ TEST_F(VideoPlayer, CancelEndsTheVideoOnlyInItsCancelMode) {
     }
 }
 
-TEST_F(VideoPlayer, TheWorldWaitsWhileAVideoPlays) {
+TEST_F(VideoPlayback, TheWorldWaitsWhileAVideoPlays) {
     World world;
-    auto& video = world.addSystem<VideoSystem>(VideoMode::Headless);
+    auto& video = world.addSystem<VideoPlayer>();
     tickGame(world, kFrame);
     EXPECT_EQ(world.time().frameCount, 1u);
     ASSERT_TRUE(video.play("Lumora.mp4", Color{}, VideoCancel::OnInput));
@@ -199,12 +208,12 @@ TEST_F(VideoPlayer, TheWorldWaitsWhileAVideoPlays) {
     EXPECT_NEAR(world.time().time, (world.time().frameCount) * kFrame, 1e-4);
 }
 
-TEST_F(VideoPlayer, FullScreenLayoutKeepsThePictureProportions) {
+TEST_F(VideoPlayback, FullScreenLayoutKeepsThePictureProportions) {
     struct Case {
         int sw, sh;
         float x, y, w, h;
     };
-    VideoSystem video(VideoMode::Decode);
+    VideoPlayer video;
     DrawList idle;
     idle.screenWidth = 800;
     idle.screenHeight = 600;

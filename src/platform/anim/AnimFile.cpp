@@ -1,18 +1,15 @@
 // Strict readers for the animation data files, behind AnimFile.h.
 #include "AnimFile.h"
 
-#include "platform/core/World.h"
 
 #include <cmath>
 
 namespace vt::anim {
 
-Document FileReader::open() const {
-    // Data files name assets relative to the asset folder and never reach outside it.
-    if (path_.empty() || path_[0] == '/' || path_.find("..") != std::string::npos)
-        throw LoadError(path_ + ": not a path inside the asset folder");
+Document FileReader::parse(const AssetFile& file) const {
+    if (!file.ok()) throw LoadError(path_ + ": " + file.error);
     try {
-        return Document::load(Assets::path(path_));
+        return Document::parse(file.bytes);
     } catch (const std::exception& e) {
         throw LoadError(path_ + ": " + e.what());
     }

@@ -2,6 +2,7 @@
 // name the file and the item, so that a designer sees at once what to fix.
 #pragma once
 
+#include "platform/core/AssetCache.h"
 #include "platform/core/Data.h"
 #include "platform/core/Registry.h"
 
@@ -16,8 +17,8 @@ public:
     explicit FileReader(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
-    // Parses the file under the asset folder; a missing or malformed file is a LoadError naming it.
-    Document open() const;
+    // Parses the file as the asset cache read it; a missing or malformed file is a LoadError naming it.
+    Document parse(const AssetFile& file) const;
     [[noreturn]] void fail(const std::string& item, const std::string& what) const;
 
     // Refuses keys outside `known`, which are most often misspellings.

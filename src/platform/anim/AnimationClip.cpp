@@ -2,11 +2,9 @@
 #include "AnimationClip.h"
 
 #include "AnimFile.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <map>
 
 namespace vt {
 
@@ -157,89 +155,83 @@ void checkRange(const anim::FileReader& f, const Curve& c, float length, const s
                          std::to_string(length));
 }
 
-// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
-// broken one again).
-std::map<std::string, AnimationClipPtr>& clipCache() {
-    static std::map<std::string, AnimationClipPtr> cache;
-    return cache;
-}
-const ProcessReset resetClipCache([] { clipCache().clear(); });
 } // namespace
 
 AnimationClipPtr AnimationClip::load(const std::string& assetPath) {
-    std::string full = Assets::path(assetPath);
-    if (auto it = clipCache().find(full); it != clipCache().end()) return it->second;
+    return AssetCache::shared().get<AnimationClip>(assetPath, kMaxDataFileBytes, [&](AssetFile&& file) {
+        anim::FileReader f(assetPath);
+        Document doc = f.parse(file);
+        Data root = f.object(doc.root(), "");
+        f.onlyKeys(root, "", {"length", "loop", "interpolation", "bones", "rootMotion", "events"});
+        auto clip = std::make_shared<AnimationClip>();
+        clip->path_ = assetPath;
+        clip->name_ = anim::baseName(assetPath);
+        clip->loop_ = f.boolOr(root, "loop", false, "");
+        Interpolation mode = readInterpolation(f, root, Interpolation::Linear, "");
+        float lastKey = 0;
 
-    anim::FileReader f(assetPath);
-    Document doc = f.open();
-    Data root = f.object(doc.root(), "");
-    f.onlyKeys(root, "", {"length", "loop", "interpolation", "bones", "rootMotion", "events"});
-    auto clip = std::make_shared<AnimationClip>();
-    clip->path_ = assetPath;
-    clip->name_ = anim::baseName(assetPath);
-    clip->loop_ = f.boolOr(root, "loop", false, "");
-    Interpolation mode = readInterpolation(f, root, Interpolation::Linear, "");
-    float lastKey = 0;
-
-    if (Data bones = root.get("bones"); bones.valid()) {
-        f.object(bones, "bones");
-        for (const auto& name : bones.keys()) {
-            std::string item = "bone \"" + name + "\"";
-            Data b = f.object(bones.get(name), item);
-            f.onlyKeys(b, item, {"position", "rotation", "scale", "interpolation"});
-            Interpolation m = readInterpolation(f, b, mode, item);
-            BoneCurves bc;
-            bc.bone = name;
-            if (b.has("position"))
-                bc.position = readCurve(f, b.get("position"), false, m, item + ".position", lastKey);
-            if (b.has("rotation"))
-                bc.rotation = readCurve(f, b.get("rotation"), true, m, item + ".rotation", lastKey);
-            if (b.has("scale")) bc.scale = readCurve(f, b.get("scale"), false, m, item + ".scale", lastKey);
-            clip->bones_.push_back(std::move(bc));
+        if (Data bones = root.get("bones"); bones.valid()) {
+            f.object(bones, "bones");
+            for (const auto& name : bones.keys()) {
+                std::string item = "bone \"" + name + "\"";
+                Data b = f.object(bones.get(name), item);
+                f.onlyKeys(b, item, {"position", "rotation", "scale", "interpolation"});
+                Interpolation m = readInterpolation(f, b, mode, item);
+                BoneCurves bc;
+                bc.bone = name;
+                if (b.has("position"))
+                    bc.position = readCurve(f, b.get("position"), false, m, item + ".position", lastKey);
+                if (b.has("rotation"))
+                    bc.rotation = readCurve(f, b.get("rotation"), true, m, item + ".rotation", lastKey);
+                if (b.has("scale"))
+                    bc.scale = readCurve(f, b.get("scale"), false, m, item + ".scale", lastKey);
+                clip->bones_.push_back(std::move(bc));
+            }
         }
-    }
-    if (Data rm = root.get("rootMotion"); rm.valid()) {
-        f.object(rm, "rootMotion");
-        f.onlyKeys(rm, "rootMotion", {"position", "rotation", "interpolation"});
-        Interpolation m = readInterpolation(f, rm, mode, "rootMotion");
-        if (rm.has("position"))
-            clip->rootPosition_ = readCurve(f, rm.get("position"), false, m, "rootMotion.position", lastKey);
-        if (rm.has("rotation"))
-            clip->rootRotation_ = readCurve(f, rm.get("rotation"), true, m, "rootMotion.rotation", lastKey);
-    }
-
-    clip->length_ = root.has("length") ? f.number(root.get("length"), "length") : lastKey;
-    if (!(clip->length_ > 0)) f.fail("length", "a clip must last longer than 0 seconds");
-    for (const auto& b : clip->bones_) {
-        std::string item = "bone \"" + b.bone + "\"";
-        checkRange(f, b.position, clip->length_, item + ".position");
-        checkRange(f, b.rotation, clip->length_, item + ".rotation");
-        checkRange(f, b.scale, clip->length_, item + ".scale");
-    }
-    checkRange(f, clip->rootPosition_, clip->length_, "rootMotion.position");
-    checkRange(f, clip->rootRotation_, clip->length_, "rootMotion.rotation");
-
-    if (Data events = root.get("events"); events.valid()) {
-        f.array(events, "events");
-        for (size_t i = 0; i < events.size(); ++i) {
-            std::string item = "event " + std::to_string(i);
-            Data e = f.object(events.at(i), item);
-            f.onlyKeys(e, item, {"time", "function", "argument"});
-            AnimationEvent ev;
-            ev.time = f.number(e.get("time"), item + ".time");
-            ev.function = f.string(e.get("function"), item + ".function");
-            if (ev.time < 0 || ev.time > clip->length_)
-                f.fail(item, "time " + std::to_string(ev.time) + " is outside the clip (0 to " +
-                                 std::to_string(clip->length_) + ")");
-            if (ev.function.empty()) f.fail(item, "the event names no operation");
-            if (e.has("argument")) ev.argument = methodArgFrom(e.get("argument"));
-            clip->events_.push_back(std::move(ev));
+        if (Data rm = root.get("rootMotion"); rm.valid()) {
+            f.object(rm, "rootMotion");
+            f.onlyKeys(rm, "rootMotion", {"position", "rotation", "interpolation"});
+            Interpolation m = readInterpolation(f, rm, mode, "rootMotion");
+            if (rm.has("position"))
+                clip->rootPosition_ =
+                    readCurve(f, rm.get("position"), false, m, "rootMotion.position", lastKey);
+            if (rm.has("rotation"))
+                clip->rootRotation_ =
+                    readCurve(f, rm.get("rotation"), true, m, "rootMotion.rotation", lastKey);
         }
-        std::stable_sort(clip->events_.begin(), clip->events_.end(),
-                         [](const auto& a, const auto& b) { return a.time < b.time; });
-    }
-    clipCache()[full] = clip;
-    return clip;
+
+        clip->length_ = root.has("length") ? f.number(root.get("length"), "length") : lastKey;
+        if (!(clip->length_ > 0)) f.fail("length", "a clip must last longer than 0 seconds");
+        for (const auto& b : clip->bones_) {
+            std::string item = "bone \"" + b.bone + "\"";
+            checkRange(f, b.position, clip->length_, item + ".position");
+            checkRange(f, b.rotation, clip->length_, item + ".rotation");
+            checkRange(f, b.scale, clip->length_, item + ".scale");
+        }
+        checkRange(f, clip->rootPosition_, clip->length_, "rootMotion.position");
+        checkRange(f, clip->rootRotation_, clip->length_, "rootMotion.rotation");
+
+        if (Data events = root.get("events"); events.valid()) {
+            f.array(events, "events");
+            for (size_t i = 0; i < events.size(); ++i) {
+                std::string item = "event " + std::to_string(i);
+                Data e = f.object(events.at(i), item);
+                f.onlyKeys(e, item, {"time", "function", "argument"});
+                AnimationEvent ev;
+                ev.time = f.number(e.get("time"), item + ".time");
+                ev.function = f.string(e.get("function"), item + ".function");
+                if (ev.time < 0 || ev.time > clip->length_)
+                    f.fail(item, "time " + std::to_string(ev.time) + " is outside the clip (0 to " +
+                                     std::to_string(clip->length_) + ")");
+                if (ev.function.empty()) f.fail(item, "the event names no operation");
+                if (e.has("argument")) ev.argument = methodArgFrom(e.get("argument"));
+                clip->events_.push_back(std::move(ev));
+            }
+            std::stable_sort(clip->events_.begin(), clip->events_.end(),
+                             [](const auto& a, const auto& b) { return a.time < b.time; });
+        }
+        return clip;
+    });
 }
 
 void readValue(const Data& d, AnimationClipPtr& v, ReadContext& c) {

@@ -10,7 +10,7 @@
 namespace vt {
 
 AnimationSystem& AnimationSystem::of(World& world) {
-    if (auto* s = world.system<AnimationSystem>()) return *s;
+    if (auto* s = world.service<AnimationSystem>()) return *s;
     return world.addSystem<AnimationSystem>();
 }
 

@@ -2,7 +2,6 @@
 #include "AnimatorController.h"
 
 #include "AnimFile.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <cmath>
@@ -298,32 +297,23 @@ private:
     std::map<std::string, SubMachine> subMachines_;
 };
 
-// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
-// broken one again).
-std::map<std::string, AnimatorControllerPtr>& controllerCache() {
-    static std::map<std::string, AnimatorControllerPtr> cache;
-    return cache;
-}
-const ProcessReset resetControllerCache([] { controllerCache().clear(); });
 } // namespace
 
 AnimatorControllerPtr AnimatorController::load(const std::string& assetPath) {
-    std::string full = Assets::path(assetPath);
-    if (auto it = controllerCache().find(full); it != controllerCache().end()) return it->second;
-
-    anim::FileReader f(assetPath);
-    Document doc = f.open();
-    Data root = f.object(doc.root(), "");
-    f.onlyKeys(root, "", {"parameters", "layers"});
-    auto ctrl = std::make_shared<AnimatorController>();
-    ctrl->path_ = assetPath;
-    ControllerReader r(f, ctrl->parameters_, ctrl->layers_);
-    if (root.has("parameters")) r.parameters(root.get("parameters"));
-    Data layers = f.array(root.get("layers"), "layers");
-    if (layers.size() == 0) f.fail("layers", "a controller needs at least one layer");
-    for (size_t i = 0; i < layers.size(); ++i) r.layer(layers.at(i), i);
-    controllerCache()[full] = ctrl;
-    return ctrl;
+    return AssetCache::shared().get<AnimatorController>(assetPath, kMaxDataFileBytes, [&](AssetFile&& file) {
+        anim::FileReader f(assetPath);
+        Document doc = f.parse(file);
+        Data root = f.object(doc.root(), "");
+        f.onlyKeys(root, "", {"parameters", "layers"});
+        auto ctrl = std::make_shared<AnimatorController>();
+        ctrl->path_ = assetPath;
+        ControllerReader r(f, ctrl->parameters_, ctrl->layers_);
+        if (root.has("parameters")) r.parameters(root.get("parameters"));
+        Data layers = f.array(root.get("layers"), "layers");
+        if (layers.size() == 0) f.fail("layers", "a controller needs at least one layer");
+        for (size_t i = 0; i < layers.size(); ++i) r.layer(layers.at(i), i);
+        return ctrl;
+    });
 }
 
 void readValue(const Data& d, AnimatorControllerPtr& v, ReadContext& c) {

@@ -2,11 +2,9 @@
 #include "SkinnedMesh.h"
 
 #include "AnimFile.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 #include <cmath>
-#include <map>
 
 namespace vt {
 
@@ -44,87 +42,79 @@ Vec3 vec3(const anim::FileReader& f, const Data& d, Vec3 fallback, const std::st
     return {f.number(d.at(0), item), f.number(d.at(1), item), f.number(d.at(2), item)};
 }
 
-// Loaded once per file and run; a new run reads the files again, as a fresh process would (and reports a
-// broken one again).
-std::map<std::string, SkinnedMeshPtr>& meshCache() {
-    static std::map<std::string, SkinnedMeshPtr> cache;
-    return cache;
-}
-const ProcessReset resetMeshCache([] { meshCache().clear(); });
 } // namespace
 
 SkinnedMeshPtr SkinnedMesh::load(const std::string& assetPath) {
-    std::string full = Assets::path(assetPath);
-    if (auto it = meshCache().find(full); it != meshCache().end()) return it->second;
+    return AssetCache::shared().get<SkinnedMesh>(assetPath, kMaxDataFileBytes, [&](AssetFile&& file) {
+        anim::FileReader f(assetPath);
+        Document doc = f.parse(file);
+        Data root = f.object(doc.root(), "");
+        // The renderer reads the same file for its vertices (and their colours); the bones are ours.
+        f.onlyKeys(root, "",
+                   {"bones", "positions", "normals", "uvs", "colors", "joints", "weights", "indices"});
+        auto mesh = std::make_shared<SkinnedMesh>();
+        mesh->path = assetPath;
 
-    anim::FileReader f(assetPath);
-    Document doc = f.open();
-    Data root = f.object(doc.root(), "");
-    // The renderer reads the same file for its vertices (and their colours); the bones are ours.
-    f.onlyKeys(root, "", {"bones", "positions", "normals", "uvs", "colors", "joints", "weights", "indices"});
-    auto mesh = std::make_shared<SkinnedMesh>();
-    mesh->path = assetPath;
-
-    Data bones = f.array(root.get("bones"), "bones");
-    for (size_t i = 0; i < bones.size(); ++i) {
-        std::string item = "bone " + std::to_string(i);
-        Data b = f.object(bones.at(i), item);
-        f.onlyKeys(b, item, {"name", "bindPosition", "bindRotation", "bindScale"});
-        std::string name = f.string(b.get("name"), item + ".name");
-        item = "bone \"" + name + "\"";
-        Vec3 p = vec3(f, b.get("bindPosition"), Vec3{}, item + ".bindPosition");
-        Vec3 e = vec3(f, b.get("bindRotation"), Vec3{}, item + ".bindRotation");
-        Vec3 s = vec3(f, b.get("bindScale"), Vec3::one(), item + ".bindScale");
-        if (s.x == 0 || s.y == 0 || s.z == 0) f.fail(item + ".bindScale", "a bind scale cannot be 0");
-        mesh->boneNames.push_back(name);
-        mesh->inverseBindPoses.push_back(inverseTrs(p, Quat::euler(e), s));
-    }
-    if (mesh->boneNames.empty() || mesh->boneNames.size() > 65535)
-        f.fail("bones", "a mesh needs 1 to 65535 bones");
-
-    auto pos = numbers(f, root, "positions", 3);
-    auto nor = numbers(f, root, "normals", 3);
-    auto uv = numbers(f, root, "uvs", 2);
-    auto col = numbers(f, root, "colors", 4);
-    auto idx = numbers(f, root, "joints", 4);
-    auto wts = numbers(f, root, "weights", 4);
-    auto tri = numbers(f, root, "indices", 3);
-    size_t n = pos.size() / 3;
-    if (n == 0) f.fail("positions", "a mesh needs vertices");
-    if (!nor.empty() && nor.size() / 3 != n) f.fail("normals", "one normal per vertex");
-    if (!uv.empty() && uv.size() / 2 != n) f.fail("uvs", "one texture coordinate per vertex");
-    if (!col.empty() && col.size() / 4 != n) f.fail("colors", "one colour per vertex");
-    if (idx.size() / 4 != n) f.fail("joints", "four bone indices per vertex");
-    if (wts.size() / 4 != n) f.fail("weights", "four bone weights per vertex");
-    for (size_t v = 0; v < n; ++v) {
-        mesh->positions.push_back({pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]});
-        if (!nor.empty()) mesh->normals.push_back({nor[v * 3], nor[v * 3 + 1], nor[v * 3 + 2]});
-        if (!uv.empty()) mesh->uvs.push_back({uv[v * 2], uv[v * 2 + 1]});
-        std::array<uint16_t, 4> bi{};
-        std::array<float, 4> bw{};
-        float sum = 0;
-        for (int k = 0; k < 4; ++k) {
-            float i = idx[v * 4 + k];
-            bw[k] = wts[v * 4 + k];
-            if (i < 0 || i >= static_cast<float>(mesh->boneNames.size()) || i != std::floor(i))
-                f.fail("joints", "vertex " + std::to_string(v) + " names no bone of the mesh");
-            if (bw[k] < 0) f.fail("weights", "vertex " + std::to_string(v) + " has a negative weight");
-            bi[k] = static_cast<uint16_t>(i);
-            sum += bw[k];
+        Data bones = f.array(root.get("bones"), "bones");
+        for (size_t i = 0; i < bones.size(); ++i) {
+            std::string item = "bone " + std::to_string(i);
+            Data b = f.object(bones.at(i), item);
+            f.onlyKeys(b, item, {"name", "bindPosition", "bindRotation", "bindScale"});
+            std::string name = f.string(b.get("name"), item + ".name");
+            item = "bone \"" + name + "\"";
+            Vec3 p = vec3(f, b.get("bindPosition"), Vec3{}, item + ".bindPosition");
+            Vec3 e = vec3(f, b.get("bindRotation"), Vec3{}, item + ".bindRotation");
+            Vec3 s = vec3(f, b.get("bindScale"), Vec3::one(), item + ".bindScale");
+            if (s.x == 0 || s.y == 0 || s.z == 0) f.fail(item + ".bindScale", "a bind scale cannot be 0");
+            mesh->boneNames.push_back(name);
+            mesh->inverseBindPoses.push_back(inverseTrs(p, Quat::euler(e), s));
         }
-        if (std::abs(sum - 1) > 1e-3f)
-            f.fail("weights",
-                   "the weights of vertex " + std::to_string(v) + " add up to " + std::to_string(sum));
-        mesh->boneIndices.push_back(bi);
-        mesh->boneWeights.push_back(bw);
-    }
-    for (size_t i = 0; i < tri.size(); ++i) {
-        if (tri[i] < 0 || tri[i] >= static_cast<float>(n) || tri[i] != std::floor(tri[i]))
-            f.fail("indices", "index " + std::to_string(i) + " names no vertex");
-        mesh->triangles.push_back(static_cast<uint32_t>(tri[i]));
-    }
-    meshCache()[full] = mesh;
-    return mesh;
+        if (mesh->boneNames.empty() || mesh->boneNames.size() > 65535)
+            f.fail("bones", "a mesh needs 1 to 65535 bones");
+
+        auto pos = numbers(f, root, "positions", 3);
+        auto nor = numbers(f, root, "normals", 3);
+        auto uv = numbers(f, root, "uvs", 2);
+        auto col = numbers(f, root, "colors", 4);
+        auto idx = numbers(f, root, "joints", 4);
+        auto wts = numbers(f, root, "weights", 4);
+        auto tri = numbers(f, root, "indices", 3);
+        size_t n = pos.size() / 3;
+        if (n == 0) f.fail("positions", "a mesh needs vertices");
+        if (!nor.empty() && nor.size() / 3 != n) f.fail("normals", "one normal per vertex");
+        if (!uv.empty() && uv.size() / 2 != n) f.fail("uvs", "one texture coordinate per vertex");
+        if (!col.empty() && col.size() / 4 != n) f.fail("colors", "one colour per vertex");
+        if (idx.size() / 4 != n) f.fail("joints", "four bone indices per vertex");
+        if (wts.size() / 4 != n) f.fail("weights", "four bone weights per vertex");
+        for (size_t v = 0; v < n; ++v) {
+            mesh->positions.push_back({pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]});
+            if (!nor.empty()) mesh->normals.push_back({nor[v * 3], nor[v * 3 + 1], nor[v * 3 + 2]});
+            if (!uv.empty()) mesh->uvs.push_back({uv[v * 2], uv[v * 2 + 1]});
+            std::array<uint16_t, 4> bi{};
+            std::array<float, 4> bw{};
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                float i = idx[v * 4 + k];
+                bw[k] = wts[v * 4 + k];
+                if (i < 0 || i >= static_cast<float>(mesh->boneNames.size()) || i != std::floor(i))
+                    f.fail("joints", "vertex " + std::to_string(v) + " names no bone of the mesh");
+                if (bw[k] < 0) f.fail("weights", "vertex " + std::to_string(v) + " has a negative weight");
+                bi[k] = static_cast<uint16_t>(i);
+                sum += bw[k];
+            }
+            if (std::abs(sum - 1) > 1e-3f)
+                f.fail("weights",
+                       "the weights of vertex " + std::to_string(v) + " add up to " + std::to_string(sum));
+            mesh->boneIndices.push_back(bi);
+            mesh->boneWeights.push_back(bw);
+        }
+        for (size_t i = 0; i < tri.size(); ++i) {
+            if (tri[i] < 0 || tri[i] >= static_cast<float>(n) || tri[i] != std::floor(tri[i]))
+                f.fail("indices", "index " + std::to_string(i) + " names no vertex");
+            mesh->triangles.push_back(static_cast<uint32_t>(tri[i]));
+        }
+        return mesh;
+    });
 }
 
 void readValue(const Data& d, SkinnedMeshPtr& v, ReadContext& c) {

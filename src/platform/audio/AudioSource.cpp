@@ -18,7 +18,7 @@ void AudioSource::play() {
     playing_ = true;
     position_ = 0;
     ++startSerial_;
-    if (auto* audio = world().system<AudioSystem>()) audio->started(*this);
+    if (auto* audio = world().service<AudioSystem>()) audio->started(*this);
 }
 
 void AudioSource::stop() {
@@ -32,7 +32,7 @@ void AudioSource::onEnable() {
 
 void AudioSource::onDisable() {
     stop();
-    if (auto* audio = world().system<AudioSystem>()) audio->released(*this);
+    if (auto* audio = world().service<AudioSystem>()) audio->released(*this);
 }
 
 VT_COMPONENT(AudioSource) {

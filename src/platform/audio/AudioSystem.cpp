@@ -1,6 +1,6 @@
-// The audio service behind AudioSystem.h. Each frame it first lets the sound of the frame that just passed
-// play out (rendering it in Capture mode), then applies what the components asked for during the frame, so
-// that a clip started at game time t begins at time t in the capture as well.
+// The audio services behind AudioSystem.h. Each frame the output first lets the sound of the frame that just
+// passed play out (rendering it into a capture), then applies what the components asked for during the
+// frame, so that a clip started at game time t begins at time t in the capture as well.
 #include "AudioSystem.h"
 
 #include "AudioDevice.h"
@@ -12,37 +12,13 @@
 
 namespace vt {
 
-struct AudioSystem::Voice {
-    AudioSource* source = nullptr;
-    int id = 0;
-    // The start of the source that this voice plays.
-    uint64_t serial = 0;
-    // Settings as applied at the end of the last frame, which the sound of the next frame follows.
-    float pitch = 1;
-    bool loop = false;
-};
+// ---- AudioSystem
 
-AudioSystem::AudioSystem(AudioMode mode, std::string capturePath) : mode_(mode) {
-    std::string error;
-    if (mode == AudioMode::Speakers) device_ = AudioDevice::openSpeakers(error);
-    if (mode == AudioMode::Capture) device_ = AudioDevice::openCapture(capturePath, kCaptureRate, error);
-    if (mode != AudioMode::Headless && !device_) {
-        Log::write("Audio: " + error + "; the game runs without sound");
-        mode_ = AudioMode::Headless;
-    }
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem::~AudioSystem() {
-    for (auto& voice : voices_)
-        if (device_) device_->destroyVoice(voice->id);
-}
-
-void AudioSystem::closeCapture() {
-    if (device_) device_->closeCapture();
-}
-
-double AudioSystem::capturedSeconds() const {
-    return device_ ? device_->capturedSeconds() : 0.0;
+void AudioSystem::closeVoices() {
+    for (auto& voice : voices_) closeVoice(voice->id);
+    voices_.clear();
 }
 
 std::vector<std::unique_ptr<AudioSystem::Voice>>::iterator AudioSystem::voiceOf(AudioSource& source) {
@@ -53,45 +29,28 @@ void AudioSystem::started(AudioSource& source) {
     if (voiceOf(source) != voices_.end()) return;
     auto voice = std::make_unique<Voice>();
     voice->source = &source;
-    if (device_) voice->id = device_->createVoice();
+    voice->id = openVoice();
     voices_.push_back(std::move(voice));
 }
 
 void AudioSystem::released(AudioSource& source) {
     auto it = voiceOf(source);
     if (it == voices_.end()) return;
-    if (device_) device_->destroyVoice((*it)->id);
+    closeVoice((*it)->id);
     voices_.erase(it);
-}
-
-void AudioSystem::advanceHeadless(AudioSource& source, Voice& voice, float dt) {
-    double length = source.playingClip_ ? source.playingClip_->length() : 0.0;
-    source.position_ += static_cast<double>(dt) * voice.pitch;
-    if (source.position_ < length) return;
-    if (voice.loop && length > 0) {
-        source.position_ = std::fmod(source.position_, length);
-        return;
-    }
-    source.playing_ = false;
-    source.position_ = 0;
 }
 
 void AudioSystem::render(World& world) {
     float dt = world.time().unscaledDeltaTime;
-    if (device_) device_->render(dt);
+    played(dt);
     for (auto& voice : voices_) {
         AudioSource& s = *voice->source;
         bool restarted = voice->serial != s.startSerial_;
         // A voice that was already sounding has moved on by this frame.
         if (!restarted && s.playing_) {
-            if (!device_) {
-                advanceHeadless(s, *voice, dt);
-            } else if (device_->isPlaying(voice->id)) {
-                s.position_ = device_->position(voice->id);
-            } else {
-                s.playing_ = false;
-                s.position_ = 0;
-            }
+            float position = s.position_;
+            s.playing_ = follow(*voice, dt, position);
+            s.position_ = s.playing_ ? position : 0;
         }
         voice->serial = s.startSerial_;
         voice->pitch = std::max(0.0f, s.pitch);
@@ -100,13 +59,87 @@ void AudioSystem::render(World& world) {
         if (starting)
             starts_.push_back(
                 {s.gameObject().name, s.playingClip_->name(), world.time().time, world.time().frameCount});
-        if (!device_) continue;
-        if (starting)
-            device_->start(voice->id, s.playingClip_);
-        else if (!s.playing_)
-            device_->stop(voice->id);
-        device_->configure(voice->id, s.mute ? 0.0f : s.volume, voice->pitch, voice->loop);
+        apply(*voice, s, starting);
     }
+}
+
+// ---- NullAudio
+
+bool NullAudio::follow(Voice& voice, float dt, float& position) {
+    const AudioClipPtr& clip = voice.source->playingClip();
+    double length = clip ? clip->length() : 0.0;
+    double at = position + static_cast<double>(dt) * voice.pitch;
+    if (at < length) {
+        position = static_cast<float>(at);
+        return true;
+    }
+    if (!voice.loop || length <= 0) return false;
+    position = static_cast<float>(std::fmod(at, length));
+    return true;
+}
+
+// ---- OpenAlAudio
+
+OpenAlAudio::OpenAlAudio(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {}
+
+OpenAlAudio::~OpenAlAudio() {
+    closeVoices();
+}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::speakers(std::string& error) {
+    auto device = AudioDevice::openSpeakers(error);
+    return device ? std::unique_ptr<OpenAlAudio>(new OpenAlAudio(std::move(device))) : nullptr;
+}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::capture(const std::string& path, std::string& error) {
+    auto device = AudioDevice::openCapture(path, kCaptureRate, error);
+    return device ? std::unique_ptr<OpenAlAudio>(new OpenAlAudio(std::move(device))) : nullptr;
+}
+
+void OpenAlAudio::closeCapture() {
+    device_->closeCapture();
+}
+
+double OpenAlAudio::capturedSeconds() const {
+    return device_->capturedSeconds();
+}
+
+void OpenAlAudio::played(float dt) {
+    device_->render(dt);
+}
+
+bool OpenAlAudio::follow(Voice& voice, float, float& position) {
+    if (!device_->isPlaying(voice.id)) return false;
+    position = static_cast<float>(device_->position(voice.id));
+    return true;
+}
+
+int OpenAlAudio::openVoice() {
+    return device_->createVoice();
+}
+
+void OpenAlAudio::closeVoice(int id) {
+    device_->destroyVoice(id);
+}
+
+void OpenAlAudio::apply(const Voice& voice, const AudioSource& source, bool starting) {
+    if (starting)
+        device_->start(voice.id, source.playingClip());
+    else if (!source.isPlaying())
+        device_->stop(voice.id);
+    device_->configure(voice.id, source.mute ? 0.0f : source.volume, voice.pitch, voice.loop);
+}
+
+// ---- Choosing the service
+
+std::unique_ptr<AudioSystem> openAudio(AudioOutput output, const std::string& capturePath) {
+    std::string error;
+    std::unique_ptr<AudioSystem> audio;
+    if (output == AudioOutput::Speakers) audio = OpenAlAudio::speakers(error);
+    if (output == AudioOutput::Capture) audio = OpenAlAudio::capture(capturePath, error);
+    if (audio) return audio;
+    if (output != AudioOutput::None) Log::write("Audio: " + error + "; the game runs without sound");
+    return std::make_unique<NullAudio>();
 }
 
 } // namespace vt

@@ -23,7 +23,11 @@ std::string AssetCache::fullPath(const std::string& path) {
 AssetFile AssetCache::read(const std::string& path, const std::string& full, size_t maxBytes) {
     AssetFile file;
     file.path = path;
-    readFile(full, file.bytes, file.error, maxBytes);
+    // Scene data names assets, and it never reaches outside the asset folder.
+    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos)
+        file.error = "not a path inside the asset folder";
+    else
+        readFile(full, file.bytes, file.error, maxBytes);
     return file;
 }
 

@@ -1,6 +1,7 @@
 // The frame loop, object lifetimes, instantiation, templates and scene loading.
 #include "World.h"
 
+#include "AssetCache.h"
 #include "Data.h"
 #include "Log.h"
 #include "Registry.h"
@@ -926,6 +927,8 @@ void World::unloadUnusedAssets() {
         for (auto& g : it->second->objects) objectsById().erase(g->instanceId());
         it = templates_.erase(it);
     }
+    // With the templates gone, what only the cache still holds is unused.
+    AssetCache::shared().releaseUnused();
     for (auto& s : systems_) s->releaseUnused(*this);
 }
 

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace vt {
@@ -179,17 +181,28 @@ public:
     // Calls every component's application-quit hook.
     void quit();
 
-    // ---- Systems
-    template <class S> S* system() const {
-        for (const auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
-        return nullptr;
+    // ---- Services
+    // The engine service installed as S (its own type or an interface it was installed as), or null.
+    // Looking one up never creates it.
+    template <class S> S* service() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
     }
-    template <class S, class... A> S& addSystem(A&&... args) {
-        auto s = std::make_unique<S>(std::forward<A>(args)...);
+    // Installs `s`, found from then on as S and, when S declares a `ServiceInterface` (the interface that its
+    // real and null forms share), as that. Its frame hooks run after those of the services installed before.
+    template <class S> S& install(std::unique_ptr<S> s) {
+        static_assert(std::is_base_of_v<System, S>, "a service takes part in the frame as a System");
         S& ref = *s;
+        services_[std::type_index(typeid(S))] = &ref;
+        if constexpr (requires { typename S::ServiceInterface; }) {
+            using I = typename S::ServiceInterface;
+            services_[std::type_index(typeid(I))] = static_cast<I*>(&ref);
+        }
         systems_.push_back(std::move(s));
         return ref;
+    }
+    template <class S, class... A> S& addSystem(A&&... args) {
+        return install(std::make_unique<S>(std::forward<A>(args)...));
     }
 
     RoutineScheduler& routines() { return routines_; }
@@ -241,6 +254,8 @@ private:
     InputState input_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<System>> systems_;
+    // Each service under every type it was installed as; the pointer is already of that type.
+    std::unordered_map<std::type_index, void*> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;
     std::vector<Component*> pendingStart_;

@@ -21,7 +21,7 @@ VT_COMPONENT(NavMeshAgent) {
 }
 
 void NavMeshAgent::onEnable() {
-    NavMeshSystem* s = world().system<NavMeshSystem>();
+    NavMeshSystem* s = world().service<NavMeshSystem>();
     if (!s) {
         Log::write("NavMeshAgent on '" + objectPath(gameObject()) +
                    "': the world has no navigation; it stays put");

@@ -463,7 +463,7 @@ bool NavMeshSystem::pathPending(const NavMeshAgent& a) const {
 }
 
 int bakeAllScenes(World& world, const std::string& bakeFolder) {
-    NavMeshSystem* nav = world.system<NavMeshSystem>();
+    NavMeshSystem* nav = world.service<NavMeshSystem>();
     if (!nav) nav = &world.addSystem<NavMeshSystem>(bakeFolder);
     // Nothing to bake means the assets are missing or broken: a failure, not a bake of no scenes.
     if (world.buildScenes().empty()) {

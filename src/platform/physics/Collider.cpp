@@ -3,6 +3,7 @@
 #include "Collider.h"
 
 #include "PhysicsWorld.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Registry.h"
@@ -243,30 +244,48 @@ void CapsuleCollider::appendWorldTriangles(std::vector<Vec3>& verts, std::vector
 
 // ---- Mesh
 
+std::shared_ptr<const MeshCollider::Shape> MeshCollider::shapeOf(const std::string& mesh) {
+    auto made = [](MeshData& data, std::string error) {
+        auto shape = std::make_shared<Shape>();
+        shape->error = std::move(error);
+        shape->vertices = std::move(data.positions);
+        shape->triangles.assign(data.indices.begin(), data.indices.end());
+        return shape;
+    };
+    MeshData data;
+    std::string error;
+    // The built-in shapes are made, not read.
+    if (isPrimitiveMesh(mesh)) {
+        loadMesh(mesh, data, error);
+        return made(data, error);
+    }
+    return AssetCache::shared().get<Shape>(mesh, kMaxDataFileBytes, [&](AssetFile&& file) {
+        if (file.ok()) parseMesh(file.bytes, data, file.error);
+        return made(data, file.error);
+    });
+}
+
 void MeshCollider::load() const {
     if (loaded_) return;
     loaded_ = true;
-    loadedVerts_.clear();
-    loadedTris_.clear();
+    shape_.reset();
     if (!vertices.empty() || mesh.empty()) return;
-    MeshData data;
-    std::string error;
-    if (!loadMesh(mesh, data, error)) {
-        Log::write("physics: " + objectPath(gameObject()) + ": MeshCollider mesh \"" + mesh + "\": " + error);
-        return;
-    }
-    loadedVerts_ = data.positions;
-    loadedTris_.assign(data.indices.begin(), data.indices.end());
+    shape_ = shapeOf(mesh);
+    if (!shape_->error.empty())
+        Log::write("physics: " + objectPath(gameObject()) + ": MeshCollider mesh \"" + mesh +
+                   "\": " + shape_->error);
 }
 
 const std::vector<Vec3>& MeshCollider::localVertices() const {
+    static const std::vector<Vec3> none;
     load();
-    return vertices.empty() ? loadedVerts_ : vertices;
+    return !vertices.empty() ? vertices : shape_ ? shape_->vertices : none;
 }
 
 const std::vector<int>& MeshCollider::localTriangles() const {
+    static const std::vector<int> none;
     load();
-    return vertices.empty() ? loadedTris_ : triangles;
+    return !vertices.empty() ? triangles : shape_ ? shape_->triangles : none;
 }
 
 void MeshCollider::markChanged() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Object.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,19 @@ public:
     // Call after changing `mesh`, `vertices` or `triangles` at run time.
     void markChanged();
 
+    // A mesh's vertices and triangles as colliders take them: read and parsed once per file, and shared by
+    // every collider of that mesh.
+    struct Shape {
+        std::vector<Vec3> vertices;
+        std::vector<int> triangles;
+        // Why the mesh could not be used; empty when it could.
+        std::string error;
+    };
+    static std::shared_ptr<const Shape> shapeOf(const std::string& mesh);
+
 private:
     void load() const;
-    mutable std::vector<Vec3> loadedVerts_;
-    mutable std::vector<int> loadedTris_;
+    mutable std::shared_ptr<const Shape> shape_;
     mutable bool loaded_ = false;
     uint64_t version_ = 1;
 };

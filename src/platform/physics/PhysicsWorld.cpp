@@ -820,7 +820,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsImpl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(const Component& c) {
-    if (auto* pw = c.world().system<PhysicsWorld>()) return pw;
+    if (auto* pw = c.world().service<PhysicsWorld>()) return pw;
     if (!noPhysicsReported)
         Log::write("physics: no physics world installed; " + std::string(c.typeName()) + " on " +
                    objectPath(c.gameObject()) + " (and any others) will not be simulated");

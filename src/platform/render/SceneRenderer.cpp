@@ -777,7 +777,7 @@ struct SceneRenderer::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         for (const Camera* cam : v.cameras) drawCamera(v, *cam, width, height, shadows, lightViewProj);
-        if (auto* source = world.system<DrawListSource>()) drawOverlay(source->drawList(), width, height);
+        if (auto* source = world.service<DrawListSource>()) drawOverlay(source->drawList(), width, height);
         glBindVertexArray(0);
     }
 

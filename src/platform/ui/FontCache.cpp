@@ -121,6 +121,33 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
+// Packs every glyph of the ranges into a `side` square; renders them into `alpha` unless it is null. False
+// when they do not all fit.
+bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int side, unsigned char* alpha) {
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, alpha, side, side, 0, 1, nullptr)) return false;
+    stbtt_pack_range ranges[kRanges];
+    int glyphs = 0;
+    for (int r = 0; r < kRanges; ++r) {
+        face.chars[r].assign(kRangeCounts[r], stbtt_packedchar{});
+        ranges[r] = {};
+        ranges[r].font_size = static_cast<float>(face.pixelSize);
+        ranges[r].first_unicode_codepoint_in_range = kRangeStarts[r];
+        ranges[r].num_chars = kRangeCounts[r];
+        ranges[r].chardata_for_range = face.chars[r].data();
+        glyphs += kRangeCounts[r];
+    }
+    std::vector<stbrp_rect> rects(static_cast<size_t>(glyphs));
+    int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges, kRanges, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    bool fits =
+        std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed; });
+    if (fits && alpha)
+        fits = stbtt_PackFontRangesRenderIntoRects(&pc, &f.info, ranges, kRanges, rects.data()) != 0;
+    stbtt_PackEnd(&pc);
+    return fits;
+}
+
 FontCache::FontCache() = default;
 FontCache::~FontCache() = default;
 
@@ -166,28 +193,16 @@ const Font* FontCache::get(const std::string& requested, int pixelSize) {
     impl->ascent = ascent * impl->scale;
     impl->lineHeight = (ascent - descent + gap) * impl->scale;
 
-    std::vector<unsigned char> alpha;
-    for (int side = 128;; side *= 2) {
-        alpha.assign(static_cast<size_t>(side) * side, 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
-        stbtt_pack_range ranges[kRanges];
-        for (int r = 0; r < kRanges; ++r) {
-            impl->chars[r].assign(kRangeCounts[r], stbtt_packedchar{});
-            ranges[r] = {};
-            ranges[r].font_size = static_cast<float>(pixelSize);
-            ranges[r].first_unicode_codepoint_in_range = kRangeStarts[r];
-            ranges[r].num_chars = kRangeCounts[r];
-            ranges[r].chardata_for_range = impl->chars[r].data();
-        }
-        bool ok = stbtt_PackFontRanges(&pc, f->bytes.data(), 0, ranges, kRanges) != 0;
-        stbtt_PackEnd(&pc);
-        if (ok) {
-            impl->atlas.width = impl->atlas.height = side;
-            break;
-        }
+    // The smallest square atlas that holds every glyph is found by packing the glyph boxes alone; only that
+    // one is rasterised.
+    int side = 128;
+    while (!packAtlas(*f, *impl, side, nullptr)) {
         if (side >= 4096) return nullptr;
+        side *= 2;
     }
+    std::vector<unsigned char> alpha(static_cast<size_t>(side) * side, 0);
+    if (!packAtlas(*f, *impl, side, alpha.data())) return nullptr;
+    impl->atlas.width = impl->atlas.height = side;
     // White texels whose alpha is the glyph coverage, so that the quad colour tints the text.
     impl->atlas.rgba.resize(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {

@@ -61,7 +61,7 @@ void Joystick::beforeLayout(UiSystem&) {
 
 void Joystick::onDisable() {
     pointer_ = -1;
-    if (auto* ui = world().system<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
+    if (auto* ui = world().service<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
 }
 
 } // namespace vt

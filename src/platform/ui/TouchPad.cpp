@@ -45,7 +45,7 @@ void TouchPad::endFrame(UiSystem& ui) {
 void TouchPad::onDisable() {
     pointer_ = -1;
     moved_ = {};
-    if (auto* ui = world().system<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
+    if (auto* ui = world().service<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
 }
 
 } // namespace vt

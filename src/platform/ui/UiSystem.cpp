@@ -58,11 +58,6 @@ std::string widgetSource(const Component& widget) {
 
 UiSystem::UiSystem(World& world) : world_(world), mixer_(world.input()) {}
 
-UiSystem& UiSystem::in(World& world) {
-    if (auto* ui = world.system<UiSystem>()) return *ui;
-    return world.addSystem<UiSystem>(world);
-}
-
 void UiSystem::setScreenSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);

@@ -30,8 +30,8 @@ using WorldToScreen = std::function<bool(Vec3 world, Vec2& screen)>;
 class UiSystem : public System, public DrawListSource {
 public:
     explicit UiSystem(World& world);
-    // The world's interface service, added on first use.
-    static UiSystem& in(World& world);
+    // The renderer finds the interface as its source of overlay quads.
+    using ServiceInterface = DrawListSource;
 
     void setScreenSize(int width, int height);
     int screenWidth() const { return width_; }

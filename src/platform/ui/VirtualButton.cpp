@@ -27,7 +27,7 @@ void VirtualButton::pointerUp(const PointerEvent& e) {
 
 void VirtualButton::onDisable() {
     pointers_.clear();
-    if (auto* ui = world().system<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
+    if (auto* ui = world().service<UiSystem>()) ui->mixer().releaseSource(widgetSource(*this));
 }
 
 } // namespace vt

@@ -1,10 +1,12 @@
-// Video playback paced by the main loop's clock, with frames from the decoder or, headless, by duration only.
+// Video playback paced by the main loop's clock, with frames from the decoder; the null player for headless
+// runs.
 #include "platform/video/VideoSystem.h"
 
 #include "platform/core/Log.h"
 #include "platform/video/VideoDecoder.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vt {
 
@@ -18,28 +20,16 @@ bool isPlainFileName(const std::string& name) {
 
 } // namespace
 
-VideoSystem::VideoSystem(VideoMode mode) : mode_(mode) {}
-VideoSystem::~VideoSystem() = default;
-
-bool VideoSystem::play(const std::string& fileName, Color background, VideoCancel cancel) {
+bool VideoSystem::begin(const std::string& fileName, Color background, VideoCancel cancel) {
     finish();
     fileName_ = fileName;
     if (!isPlainFileName(fileName)) {
         Log::write("Video \"" + fileName + "\" skipped: not a plain file name");
         return false;
     }
-    std::string error;
-    auto decoder = VideoDecoder::open(Assets::path("video/" + fileName), error);
-    if (!decoder) {
-        Log::write("Video \"" + fileName + "\" skipped: " + error);
-        return false;
-    }
     background_ = background;
     cancelMode_ = cancel;
     clock_ = 0;
-    length_ = decoder->duration();
-    playing_ = mode_ != VideoMode::Skip;
-    if (mode_ == VideoMode::Decode) decoder_ = std::move(decoder);
     return true;
 }
 
@@ -47,41 +37,71 @@ void VideoSystem::cancel() {
     if (playing_ && cancelMode_ == VideoCancel::OnInput) finish();
 }
 
-bool VideoSystem::advance(float realDt) {
+void VideoSystem::finish() {
+    playing_ = false;
+}
+
+// ---- VideoPlayer
+
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
+
+bool VideoPlayer::play(const std::string& fileName, Color background, VideoCancel cancel) {
+    if (!begin(fileName, background, cancel)) return false;
+    std::string error;
+    decoder_ = VideoDecoder::open(Assets::path("video/" + fileName), error);
+    if (!decoder_) {
+        Log::write("Video \"" + fileName + "\" skipped: " + error);
+        return false;
+    }
+    length_ = decoder_->duration();
+    playing_ = true;
+    return true;
+}
+
+bool VideoPlayer::advance(float realDt) {
     if (!playing_) return false;
     clock_ += std::max(0.0f, realDt);
-    if (decoder_) {
-        // Every frame that has come due is shown in turn, so a slow pass catches up instead of drifting.
-        while (!trackEnded_) {
-            if (!pending_ && !decoder_->decodeNext()) {
-                trackEnded_ = true;
-                break;
-            }
-            pending_ = true;
-            if (decoder_->frameTime() > clock_) break;
-            decoder_->copyTo(texture_);
-            shown_ = true;
-            pending_ = false;
+    // Every frame that has come due is shown in turn, so a slow pass catches up instead of drifting.
+    while (!trackEnded_) {
+        if (!pending_ && !decoder_->decodeNext()) {
+            trackEnded_ = true;
+            break;
         }
-        if (!decoder_->error().empty()) {
-            Log::write("Video \"" + fileName_ + "\" stopped: " + decoder_->error());
-            finish();
-            return false;
-        }
-        // The last frame stays up until the file's stated length has passed.
-        if (trackEnded_ && clock_ >= length_) finish();
-    } else if (clock_ >= length_) {
-        finish();
+        pending_ = true;
+        if (decoder_->frameTime() > clock_) break;
+        decoder_->copyTo(texture_);
+        shown_ = true;
+        pending_ = false;
     }
+    if (!decoder_->error().empty()) {
+        Log::write("Video \"" + fileName() + "\" stopped: " + decoder_->error());
+        finish();
+        return false;
+    }
+    // The last frame stays up until the file's stated length has passed.
+    if (trackEnded_ && clock_ >= length_) finish();
     return playing_;
 }
 
-void VideoSystem::finish() {
-    playing_ = false;
+void VideoPlayer::finish() {
+    VideoSystem::finish();
     shown_ = false;
     pending_ = false;
     trackEnded_ = false;
     decoder_.reset();
+}
+
+// ---- NullVideo
+
+bool NullVideo::play(const std::string& fileName, Color background, VideoCancel cancel) {
+    if (!begin(fileName, background, cancel)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Assets::path("video/" + fileName), ec)) {
+        Log::write("Video \"" + fileName + "\" skipped: no such file");
+        return false;
+    }
+    return true;
 }
 
 void VideoSystem::fillDrawList(DrawList& list) const {
@@ -105,7 +125,7 @@ void VideoSystem::fillDrawList(DrawList& list) const {
 }
 
 void tickGame(World& world, float realDt) {
-    VideoSystem* video = world.system<VideoSystem>();
+    VideoSystem* video = world.service<VideoSystem>();
     if (video && video->isPlaying())
         video->advance(realDt);
     else
