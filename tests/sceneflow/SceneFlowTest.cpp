@@ -165,11 +165,8 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     ASSERT_NE(first, nullptr);
     uint64_t firstId = first->instanceId();
     auto templateId = [&] {
-        return world.find("LevelLoader")
-            ->getComponent<LevelLoader>()
-            ->levelsArray.at(5)
-            ->gameObject()
-            .instanceId();
+        const auto& ref = world.find("LevelLoader")->getComponent<LevelLoader>()->levelsArray.at(5);
+        return ref.get(world)->instanceId();
     };
     uint64_t firstTemplate = templateId();
 
@@ -251,11 +248,10 @@ TEST(LevelLoaderAlone, BuildsAtTheOriginOrSkipsAnIndexItLacks) {
         GameConstants::currentLevel = c.level;
         Log::clearCapture();
         World world;
-        GameObject* offset = world.loadTemplate("templates/Offset.json");
-        ASSERT_NE(offset, nullptr);
         auto& loader = world.createObject("LevelLoader").addComponent<LevelLoader>();
-        loader.levelsArray = {&offset->transform()};
-        loader.dungeonLevelsArray = {&offset->transform(), nullptr};
+        TemplateRef offset("templates/Offset.json");
+        loader.levelsArray = {offset};
+        loader.dungeonLevelsArray = {offset, TemplateRef()};
         world.frame(kFrame);
         GameObject* built = world.find("Offset(Clone)");
         ASSERT_EQ(built != nullptr, c.builds) << c.dungeon << " " << c.level;

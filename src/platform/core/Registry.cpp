@@ -136,6 +136,14 @@ void readValue(const Data& d, Transform*& v, ReadContext& c) {
     if (d.isNull()) return;
     c.resolve(d, [&v](GameObject* g) { v = g ? &g->transform() : nullptr; });
 }
+void readValue(const Data& d, TemplateRef& v, ReadContext& c) {
+    v = TemplateRef();
+    if (d.isNull()) return;
+    Data file = d.get("template");
+    if (!file.isString() || file.string().empty())
+        c.fail("expected a template like {\"template\": \"file\"}, found " + d.kind());
+    v = TemplateRef(file.string());
+}
 
 void writeValue(DataOut o, const int& v, WriteContext&) {
     o.setInteger(v);
@@ -175,6 +183,12 @@ void writeValue(DataOut o, GameObject* const& v, WriteContext& c) {
 }
 void writeValue(DataOut o, Transform* const& v, WriteContext& c) {
     c.writeRef(o, v ? &v->gameObject() : nullptr);
+}
+void writeValue(DataOut o, const TemplateRef& v, WriteContext&) {
+    if (v)
+        o.member("template").setString(v.path());
+    else
+        o.setNull();
 }
 
 void readRecordStart(const Data& d, ReadContext& c) {
