@@ -464,9 +464,7 @@ std::future<FileReader> readFiles(std::vector<std::pair<std::string, std::string
 // A scene load under way: the files being read, then the templates and the scene built a slice at a time.
 // What it builds stays dormant, outside the world's list, until the scene takes over.
 struct World::SceneJob {
-    SceneJob(std::string name, bool background)
-        : scene(std::move(name)), background(background),
-          reading(readFiles({{"scenes/" + scene + ".json", ""}}, true, background, {})) {}
+    SceneJob(std::string name, bool background) : scene(std::move(name)), background(background) {}
     ~SceneJob() {
         if (unit) unit->discard();
         for (auto& g : built) objectsById().erase(g->instanceId());
@@ -475,8 +473,10 @@ struct World::SceneJob {
     std::string scene;
     bool background;
     std::shared_ptr<SceneLoad> op;
+    bool started = false;
     std::future<FileReader> reading;
     uint64_t readStarted = 0;
+    // Files read or already loaded when reading started, which the worker skips.
     std::set<std::string> read;
     std::vector<ParsedFile> files;
     size_t next = 0;
@@ -866,6 +866,12 @@ std::vector<std::string> World::loadedTemplates() const {
 
 // ---- Scenes
 
+void World::startReading(SceneJob& job, std::vector<std::pair<std::string, std::string>> files, bool scene) {
+    for (const auto& [path, _] : templates_) job.read.insert(path);
+    job.reading = readFiles(std::move(files), scene, job.background, job.read);
+    job.readStarted = time_.frameCount;
+}
+
 void World::startUnit(SceneJob& job) {
     ParsedFile& f = job.files[job.next];
     if (!f.scene && templates_.count(f.path)) {
@@ -882,6 +888,10 @@ void World::startUnit(SceneJob& job) {
 
 bool World::advanceLoad(SceneJob& job, size_t budget, std::string& error) {
     try {
+        if (!job.started) {
+            job.started = true;
+            startReading(job, {{"scenes/" + job.scene + ".json", ""}}, true);
+        }
         while (!job.ready && budget > 0) {
             if (job.reading.valid()) {
                 // The worker has the rest of the frame it started in; the end of the next one takes its
@@ -922,8 +932,7 @@ bool World::advanceLoad(SceneJob& job, size_t budget, std::string& error) {
                                                              pathOf(*g) + "\", component " + info->name);
                         }
                     if (!lazy.empty()) {
-                        job.reading = readFiles(std::move(lazy), false, job.background, job.read);
-                        job.readStarted = time_.frameCount;
+                        startReading(job, std::move(lazy), false);
                         continue;
                     }
                 }
@@ -996,10 +1005,9 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
         job_->op->error = "replaced by a load of '" + std::string(name) + "'";
         job_->op->failed = job_->op->done = true;
     }
-    // Reading starts now, on a worker; building waits for the frame's end.
+    // Reading starts at the end of this frame, once the caller has let go of what it no longer needs.
     job_ = std::make_unique<SceneJob>(std::string(name), true);
     job_->op = std::make_shared<SceneLoad>();
-    job_->readStarted = time_.frameCount;
     return job_->op;
 }
 
@@ -1098,10 +1106,10 @@ void World::unloadUnusedAssets() {
     if (job_) {
         noteUses(job_->built);
         if (job_->unit) noteUses(job_->unit->built);
-        for (const auto& f : job_->files) {
-            auto t = templates_.find(f.path);
+        for (const auto& path : job_->read) {
+            auto t = templates_.find(path);
             if (t == templates_.end()) continue;
-            keep.insert(f.path);
+            keep.insert(path);
             noteUses(t->second->objects);
         }
     }

@@ -184,6 +184,7 @@ private:
     bool replaceScene(const std::string& name);
     // Runs a scene load on by up to `budget` object entries; false, with `error` set, when it failed.
     bool advanceLoad(SceneJob& job, size_t budget, std::string& error);
+    void startReading(SceneJob& job, std::vector<std::pair<std::string, std::string>> files, bool scene);
     void startUnit(SceneJob& job);
     void activateScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built);
     GameObject* keepTemplate(const std::string& path, SceneBuilder& b);
