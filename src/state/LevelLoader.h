@@ -2,17 +2,18 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/core/TemplateRef.h"
 
 #include <vector>
 
 class LevelLoader : public vt::Component {
 public:
-    // Story level templates, by level index.
-    std::vector<vt::Ref<vt::Transform>> levelsArray;
+    // Story level templates, by level index. Lazy: only the level played is read and built.
+    std::vector<vt::TemplateRef> levelsArray;
     // Dungeon level templates; a dungeon level is always built from element 0, as currentLevel is 0 then.
-    std::vector<vt::Ref<vt::Transform>> dungeonLevelsArray;
+    std::vector<vt::TemplateRef> dungeonLevelsArray;
 
     void start() override;
-    // The template that start() builds for the current level; null when the list has none at that index.
-    vt::Transform* chosenLevel() const;
+    // The template the game state chooses; null when the chosen list has no such element.
+    const vt::TemplateRef* chosenLevel() const;
 };

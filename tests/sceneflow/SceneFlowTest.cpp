@@ -63,6 +63,13 @@ struct SceneFlow : ::testing::Test {
         EXPECT_EQ(level->transform().rotation(), Quat::identity());
         return level;
     }
+    // The level templates loaded now.
+    std::vector<std::string> levelTemplates() const {
+        std::vector<std::string> out;
+        for (const auto& path : world.loadedTemplates())
+            if (path.rfind("templates/levels/", 0) == 0) out.push_back(path);
+        return out;
+    }
     // Goes through the loading scene as the menu and the HUD do, and waits for the gameplay scene.
     void enterThroughLoading(const std::string& target) {
         GameConstants::currentScene = target;
@@ -162,13 +169,12 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     enterThroughLoading(GameConstants::GAMEPLAY_SCREEN);
     GameObject* first = builtLevel("Level5");
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(levelTemplates(), std::vector<std::string>{"templates/levels/Level5.json"})
+        << "only the level played is read and built";
     uint64_t firstId = first->instanceId();
     auto templateId = [&] {
-        return world.find("LevelLoader")
-            ->getComponent<LevelLoader>()
-            ->levelsArray.at(5)
-            ->gameObject()
-            .instanceId();
+        const auto& ref = world.find("LevelLoader")->getComponent<LevelLoader>()->levelsArray.at(5);
+        return ref.get(world)->instanceId();
     };
     uint64_t firstTemplate = templateId();
 
@@ -196,12 +202,21 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
 }
 
-TEST_F(SceneFlow, EachStoryLevelBuildsItsOwnTemplate) {
-    for (int level = 0; level < GameConstants::Total_Levels_In_Game; ++level) {
-        GameConstants::currentLevel = level;
+TEST_F(SceneFlow, EachLevelBuildsItsOwnTemplateAndNoOther) {
+    for (int level = 0; level <= GameConstants::Total_Levels_In_Game; ++level) {
+        // The last pass is the dungeon, built from its first template.
+        bool dungeon = level == GameConstants::Total_Levels_In_Game;
+        std::string name = dungeon ? "DungeonLevel0" : "Level" + std::to_string(level);
+        SCOPED_TRACE(name);
+        GameConstants::isDungeonModeActivated = dungeon;
+        GameConstants::currentLevel = dungeon ? 0 : level;
+        // The loading scene sits between levels and lets go of the last level's template.
+        ASSERT_TRUE(world.loadSceneNow(GameConstants::LOADING_SCREEN));
+        world.unloadUnusedAssets();
         ASSERT_TRUE(world.loadSceneNow(GameConstants::GAMEPLAY_SCREEN));
         ticks(1);
-        builtLevel("Level" + std::to_string(level));
+        builtLevel(name);
+        EXPECT_EQ(levelTemplates(), std::vector<std::string>{"templates/levels/" + name + ".json"});
     }
 }
 
@@ -250,11 +265,10 @@ TEST(LevelLoaderAlone, BuildsAtTheOriginOrSkipsAnIndexItLacks) {
         GameConstants::currentLevel = c.level;
         Log::clearCapture();
         World world;
-        GameObject* offset = world.loadTemplate("templates/Offset.json");
-        ASSERT_NE(offset, nullptr);
         auto& loader = world.createObject("LevelLoader").addComponent<LevelLoader>();
-        loader.levelsArray = {&offset->transform()};
-        loader.dungeonLevelsArray = {&offset->transform(), nullptr};
+        TemplateRef offset("templates/Offset.json");
+        loader.levelsArray = {offset};
+        loader.dungeonLevelsArray = {offset, TemplateRef()};
         world.frame(kFrame);
         GameObject* built = world.find("Offset(Clone)");
         ASSERT_EQ(built != nullptr, c.builds) << c.dungeon << " " << c.level;

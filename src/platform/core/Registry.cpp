@@ -127,6 +127,14 @@ void readValue(const Data& d, LayerMask& v, ReadContext& c) {
 void readValue(const Data& d, WaitForSeconds& v, ReadContext& c) {
     v.seconds = readFloat(d, c);
 }
+void readValue(const Data& d, TemplateRef& v, ReadContext& c) {
+    v = TemplateRef();
+    if (d.isNull()) return;
+    Data file = d.get("template");
+    if (!file.isString() || file.string().empty())
+        c.fail("expected a template like {\"template\": \"file\"}, found " + d.kind());
+    v = TemplateRef(file.string());
+}
 
 void writeValue(DataOut o, const int& v, WriteContext&) {
     o.setInteger(v);
@@ -160,6 +168,12 @@ void writeValue(DataOut o, const LayerMask& v, WriteContext&) {
 }
 void writeValue(DataOut o, const WaitForSeconds& v, WriteContext&) {
     o.setNumber(v.seconds);
+}
+void writeValue(DataOut o, const TemplateRef& v, WriteContext&) {
+    if (v)
+        o.member("template").setString(v.path());
+    else
+        o.setNull();
 }
 
 void readRecordStart(const Data& d, ReadContext& c) {

@@ -5,6 +5,7 @@
 
 #include "Data.h"
 #include "Object.h"
+#include "TemplateRef.h"
 
 #include <array>
 #include <functional>
@@ -55,6 +56,8 @@ void readValue(const Data& d, Quat& v, ReadContext& c);
 void readValue(const Data& d, Color& v, ReadContext& c);
 void readValue(const Data& d, LayerMask& v, ReadContext& c);
 void readValue(const Data& d, WaitForSeconds& v, ReadContext& c);
+// Written {"template": "file"} like an eager template reference; only the file name is kept.
+void readValue(const Data& d, TemplateRef& v, ReadContext& c);
 
 void writeValue(DataOut o, const int& v, WriteContext& c);
 void writeValue(DataOut o, const float& v, WriteContext& c);
@@ -67,6 +70,13 @@ void writeValue(DataOut o, const Quat& v, WriteContext& c);
 void writeValue(DataOut o, const Color& v, WriteContext& c);
 void writeValue(DataOut o, const LayerMask& v, WriteContext& c);
 void writeValue(DataOut o, const WaitForSeconds& v, WriteContext& c);
+void writeValue(DataOut o, const TemplateRef& v, WriteContext& c);
+
+// Fields that hold lazy template references, which a scene load leaves unread.
+template <class M> struct IsLazyField : std::false_type {};
+template <> struct IsLazyField<TemplateRef> : std::true_type {};
+template <class T> struct IsLazyField<std::vector<T>> : IsLazyField<T> {};
+template <class T, size_t N> struct IsLazyField<std::array<T, N>> : IsLazyField<T> {};
 
 // Enum names for data files and printing; a type without names reads and prints as its number.
 template <class E> struct EnumNames { static constexpr std::array<const char*, 0> names{}; };
@@ -241,6 +251,8 @@ struct TypeInfo {
         std::string name;
         Read read;
         Write write;
+        // A lazy template reference (or a list of them): a scene load does not read its files.
+        bool lazy = false;
     };
     std::string name;
     std::string baseName;
@@ -252,6 +264,9 @@ struct TypeInfo {
     // Values a type offers to readers by name besides its fields (an animator's parameters); false when it
     // has none of that name.
     std::function<bool(Component&, std::string_view, DataOut)> lookup;
+    // Lazy templates an instance will ask for when it starts (a level loader's chosen level), so that a scene
+    // load reads and builds them with the scene instead of on the first frame.
+    std::function<void(const Component&, std::vector<std::string>&)> preload;
 
     // Own fields first, then those of the registered base types.
     const Field* findField(std::string_view n) const;
@@ -309,7 +324,14 @@ public:
                                 },
                                 [member](const Component& c, DataOut o, WriteContext& ctx) {
                                     writeValue(o, static_cast<const T&>(c).*member, ctx);
-                                }});
+                                },
+                                IsLazyField<M>::value});
+        return *this;
+    }
+    template <class F> TypeBuilder& preload(F fn) {
+        info_.preload = [fn](const Component& c, std::vector<std::string>& paths) {
+            fn(static_cast<const T&>(c), paths);
+        };
         return *this;
     }
     // The fields, operations and routines of a registered base type apply to this type as well.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -102,11 +104,33 @@ public:
     std::unordered_map<std::string, GameObject*> ids;
     std::unordered_map<const GameObject*, std::string> localIds;
 
-    GameObject* buildObject(const Data& d, Transform* parent, const std::string& prefix) {
-        // Each level of children is one call deeper: a bound keeps a hostile file from overflowing the stack.
-        Nesting nesting(depth_);
-        if (depth_ > kMaxObjectDepth)
+    // Queues a scene's "objects" array, to be built in file order.
+    void queueAll(const Data& objects) {
+        if (!objects.isArray()) fail("a scene needs an \"objects\" array");
+        for (size_t i = objects.size(); i-- > 0;) work_.push_back({objects.at(i), nullptr, "", 1});
+    }
+    // Queues one object entry, such as a template's root.
+    void queue(const Data& entry) { work_.push_back({entry, nullptr, "", 1}); }
+    // Builds queued entries depth first, in file order, until `budget` of them are built; how many were.
+    size_t build(size_t budget) {
+        size_t n = 0;
+        for (; n < budget && !work_.empty(); ++n) {
+            Work w = std::move(work_.back());
+            work_.pop_back();
+            GameObject* g = buildObject(w.entry, w.parent, w.prefix, w.depth);
+            if (!root_) root_ = g;
+        }
+        return n;
+    }
+    bool idle() const { return work_.empty(); }
+    // The first object built: a template's root.
+    GameObject* root() const { return root_; }
+
+    GameObject* buildObject(const Data& d, Transform* parent, const std::string& prefix, int depth) {
+        if (depth > kMaxObjectDepth) {
+            object_ = parent ? parent->gameObject().name : std::string();
             fail(where() + ": children nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        }
         if (!d.isObject()) fail("an object entry must be an object, found " + d.kind());
         std::string name = d.has("name") ? readString(d.get("name"), "name") : "GameObject";
         ObjectScope scope(*this, name);
@@ -124,10 +148,10 @@ public:
             "id",       "name",  "tag",        "layer",    "active",  "position",
             "rotation", "scale", "components", "children", "template"};
         for (const auto& k : d.keys())
-            if (!known.count(k)) fail("unknown key \"" + k + "\"");
+            if (!known.count(k)) fail(where() + ": unknown key \"" + k + "\"");
         if (d.has("id")) {
             std::string id = prefix + idOf(d);
-            if (ids.count(id)) fail("id \"" + id + "\" is used twice");
+            if (ids.count(id)) fail(where() + ": id \"" + id + "\" is used twice");
             ids[id] = g;
             localIds[g] = id;
         }
@@ -135,7 +159,8 @@ public:
         if (d.has("layer")) {
             int layer = 0;
             field("layer", [&] { readValue(d.get("layer"), layer, *this); });
-            if (layer < 0 || layer > 31) fail("layer " + std::to_string(layer) + " is not between 0 and 31");
+            if (layer < 0 || layer > 31)
+                fail(where() + ": layer " + std::to_string(layer) + " is not between 0 and 31");
             g->layer = layer;
         }
         if (d.has("active")) field("active", [&] { readValue(d.get("active"), g->activeSelf_, *this); });
@@ -151,13 +176,15 @@ public:
         }
         Data comps = d.get("components");
         if (comps.valid()) {
-            if (!comps.isArray()) fail("\"components\" must be an array");
+            if (!comps.isArray()) fail(where() + ": \"components\" must be an array");
             for (size_t i = 0; i < comps.size(); ++i) buildComponent(*g, comps.at(i));
         }
         Data kids = d.get("children");
         if (kids.valid()) {
-            if (!kids.isArray()) fail("\"children\" must be an array");
-            for (size_t i = 0; i < kids.size(); ++i) buildObject(kids.at(i), &g->transform(), prefix);
+            if (!kids.isArray()) fail(where() + ": \"children\" must be an array");
+            // Children come next, before the siblings still waiting, as the file lists them.
+            for (size_t i = kids.size(); i-- > 0;)
+                work_.push_back({kids.at(i), &g->transform(), prefix, depth + 1});
         }
         return g;
     }
@@ -195,12 +222,14 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    // Far deeper than any character rig or level the kit makes.
+    // Far deeper than any character rig or level the kit makes; what is built from a tree (copies,
+    // activation, teardown) walks it recursively, so a hostile file must not nest without end.
     static constexpr int kMaxObjectDepth = 128;
-    struct Nesting {
-        explicit Nesting(int& depth) : depth_(++depth) {}
-        ~Nesting() { --depth_; }
-        int& depth_;
+    struct Work {
+        Data entry;
+        Transform* parent;
+        std::string prefix;
+        int depth;
     };
     struct Fixup {
         std::string id;
@@ -318,8 +347,164 @@ private:
     World& world_;
     std::string file_;
     std::string object_, component_, field_;
-    int depth_ = 0;
     std::vector<Fixup> fixups_;
+    std::vector<Work> work_;
+    GameObject* root_ = nullptr;
+};
+
+// ---- Scene loads
+
+namespace {
+
+// One file a scene load needs, read and parsed.
+struct ParsedFile {
+    std::string path;
+    Document doc;
+    bool scene = false;
+    // Object entries in it, for the load's progress.
+    size_t entries = 0;
+    // Where it was named, for error messages; empty for the scene itself.
+    std::string wantedBy;
+};
+
+// Reads and parses a scene or template file and every template it instances or points at, templates first:
+// the part of a scene load that runs on a worker thread. It touches nothing of the world; it only reads the
+// field registry, which is complete before the game starts.
+class FileReader {
+public:
+    FileReader(std::string assetRoot, std::set<std::string> alreadyRead)
+        : root_(std::move(assetRoot)), seen_(std::move(alreadyRead)) {}
+
+    // A template comes before every file that uses it.
+    std::vector<ParsedFile> files;
+    // The first failure, naming the file and the item that wanted it.
+    std::string error;
+
+    void read(const std::string& path, bool scene, const std::string& wantedBy) {
+        if (!error.empty() || !seen_.insert(path).second) return;
+        ParsedFile f{path, Document(), scene, 0, wantedBy};
+        std::string full = root_ + "/" + path;
+        try {
+            f.doc = Document::load(full);
+        } catch (const std::exception& e) {
+            // The loader's message starts with the full path; the asset path reads better.
+            std::string why = e.what();
+            if (why.rfind(full + ": ", 0) == 0) why = why.substr(full.size() + 2);
+            error = path + ": " + why + (wantedBy.empty() ? "" : " (wanted by " + wantedBy + ")");
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> wanted;
+        Data top = f.doc.root();
+        if (scene) {
+            Data objects = top.get("objects");
+            for (size_t i = 0; i < objects.size(); ++i) f.entries += scan(objects.at(i), path, wanted);
+        } else {
+            f.entries = scan(top, path, wanted);
+        }
+        for (const auto& [file, who] : wanted) read(file, false, who);
+        if (error.empty()) files.push_back(std::move(f));
+    }
+
+    const std::set<std::string>& seen() const { return seen_; }
+
+private:
+    // Counts the object entries under `entry` and notes the templates they need. Lazy fields are not
+    // followed, only checked for files that do not exist. Loops, not recursion: scene data may nest deep.
+    size_t scan(const Data& entry, const std::string& file,
+                std::vector<std::pair<std::string, std::string>>& wanted) {
+        size_t entries = 0;
+        std::vector<Data> stack{entry};
+        while (!stack.empty()) {
+            Data d = stack.back();
+            stack.pop_back();
+            if (!d.isObject()) continue;
+            ++entries;
+            std::string where = file + ": object \"" +
+                                (d.get("name").isString() ? d.get("name").string() : "GameObject") + "\"";
+            if (d.get("template").isString()) wanted.emplace_back(d.get("template").string(), where);
+            Data comps = d.get("components");
+            for (size_t i = 0; comps.isArray() && i < comps.size(); ++i) {
+                Data c = comps.at(i);
+                std::string type = c.get("type").string();
+                const TypeInfo* info = Registry::find(type);
+                Data fields = c.get("fields");
+                for (const auto& key : fields.keys()) {
+                    const TypeInfo::Field* f = info ? info->findField(key) : nullptr;
+                    std::string at = where + ", component " + type + ", field \"" + key + "\"";
+                    std::vector<std::string> named;
+                    templatesIn(fields.get(key), named);
+                    for (const auto& t : named) {
+                        if (!f || !f->lazy)
+                            wanted.emplace_back(t, at);
+                        else if (error.empty() && !std::filesystem::is_regular_file(root_ + "/" + t))
+                            error = at + ": template \"" + t + "\" does not exist";
+                    }
+                }
+            }
+            Data kids = d.get("children");
+            for (size_t i = 0; kids.isArray() && i < kids.size(); ++i) stack.push_back(kids.at(i));
+        }
+        return entries;
+    }
+
+    // Every {"template": "file"} inside a field's value.
+    static void templatesIn(const Data& value, std::vector<std::string>& out) {
+        std::vector<Data> stack{value};
+        while (!stack.empty()) {
+            Data d = stack.back();
+            stack.pop_back();
+            if (d.isObject() && d.get("template").isString()) {
+                out.push_back(d.get("template").string());
+            } else if (d.isObject()) {
+                for (const auto& k : d.keys()) stack.push_back(d.get(k));
+            } else if (d.isArray()) {
+                for (size_t i = 0; i < d.size(); ++i) stack.push_back(d.at(i));
+            }
+        }
+    }
+
+    std::string root_;
+    std::set<std::string> seen_;
+};
+
+// Reads on a worker thread for a background load; for an immediate one, on the calling thread when asked.
+std::future<FileReader> readFiles(std::vector<std::pair<std::string, std::string>> files, bool scene,
+                                  bool background, std::set<std::string> alreadyRead) {
+    auto work = [root = Assets::root(), files = std::move(files), scene, seen = std::move(alreadyRead)] {
+        FileReader r(root, seen);
+        for (const auto& [path, who] : files) r.read(path, scene, who);
+        return r;
+    };
+    return std::async(background ? std::launch::async : std::launch::deferred, std::move(work));
+}
+
+} // namespace
+
+// A scene load under way: the files being read, then the templates and the scene built a slice at a time.
+// What it builds stays dormant, outside the world's list, until the scene takes over.
+struct World::SceneJob {
+    SceneJob(std::string name, bool background) : scene(std::move(name)), background(background) {}
+    ~SceneJob() {
+        if (unit) unit->discard();
+        for (auto& g : built) objectsById().erase(g->instanceId());
+    }
+
+    std::string scene;
+    bool background;
+    std::shared_ptr<SceneLoad> op;
+    bool started = false;
+    std::future<FileReader> reading;
+    uint64_t readStarted = 0;
+    // Files read or already loaded when reading started, which the worker skips.
+    std::set<std::string> read;
+    std::vector<ParsedFile> files;
+    size_t next = 0;
+    std::unique_ptr<SceneBuilder> unit;
+    // The scene's own objects, built.
+    std::vector<std::unique_ptr<GameObject>> built;
+    bool preloadAsked = false;
+    bool ready = false;
+    size_t entriesTotal = 0, entriesDone = 0;
 };
 
 // ---- Assets
@@ -730,42 +915,156 @@ void World::quit() {
 
 // ---- Templates
 
-GameObject* World::loadTemplate(const std::string& path) {
-    auto it = templates_.find(path);
-    if (it != templates_.end()) return it->second->root;
-    // A template that refers to itself while loading would recurse forever.
-    static std::set<std::string> loading;
-    if (loading.count(path)) {
-        Log::write(path + ": template refers to itself");
-        return nullptr;
-    }
-    loading.insert(path);
-    SceneBuilder b(*this, path);
-    GameObject* root = nullptr;
-    try {
-        Document doc = Document::load(Assets::path(path));
-        root = b.buildObject(doc.root(), nullptr, "");
-        b.finish();
-    } catch (const std::exception& e) {
-        Log::write(path + ": " + e.what());
-        b.discard();
-        loading.erase(path);
-        return nullptr;
-    }
-    loading.erase(path);
+GameObject* TemplateRef::get(World& world) const {
+    return path_.empty() ? nullptr : world.loadTemplate(path_);
+}
+
+GameObject* World::keepTemplate(const std::string& path, SceneBuilder& b) {
     auto asset = std::make_unique<TemplateAsset>();
     asset->path = path;
-    asset->root = root;
+    asset->root = b.root();
     asset->localIds = b.localIds;
     for (auto& g : b.built) {
         g->isTemplate_ = true;
         asset->objects.push_back(std::move(g));
     }
+    b.built.clear();
+    GameObject* root = asset->root;
     templates_[path] = std::move(asset);
     return root;
 }
 
+GameObject* World::loadTemplate(const std::string& path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end()) return it->second->root;
+    if (templatesBuilding_.count(path)) {
+        Log::write(path + ": template refers to itself");
+        return nullptr;
+    }
+    templatesBuilding_.insert(path);
+    SceneBuilder b(*this, path);
+    try {
+        Document doc = Document::load(Assets::path(path));
+        b.queue(doc.root());
+        b.build(SIZE_MAX);
+        b.finish();
+    } catch (const std::exception& e) {
+        Log::write(path + ": " + e.what());
+        b.discard();
+        templatesBuilding_.erase(path);
+        return nullptr;
+    }
+    templatesBuilding_.erase(path);
+    return keepTemplate(path, b);
+}
+
+std::vector<std::string> World::loadedTemplates() const {
+    std::vector<std::string> out;
+    for (const auto& [path, _] : templates_) out.push_back(path);
+    return out;
+}
+
 // ---- Scenes
+
+void World::startReading(SceneJob& job, std::vector<std::pair<std::string, std::string>> files, bool scene) {
+    for (const auto& [path, _] : templates_) job.read.insert(path);
+    job.reading = readFiles(std::move(files), scene, job.background, job.read);
+    job.readStarted = time_.frameCount;
+}
+
+void World::startUnit(SceneJob& job) {
+    ParsedFile& f = job.files[job.next];
+    if (!f.scene && templates_.count(f.path)) {
+        job.entriesDone += f.entries;
+        ++job.next;
+        return;
+    }
+    job.unit = std::make_unique<SceneBuilder>(*this, f.path);
+    if (f.scene)
+        job.unit->queueAll(f.doc.root().get("objects"));
+    else
+        job.unit->queue(f.doc.root());
+}
+
+bool World::advanceLoad(SceneJob& job, size_t budget, std::string& error) {
+    try {
+        if (!job.started) {
+            job.started = true;
+            startReading(job, {{"scenes/" + job.scene + ".json", ""}}, true);
+        }
+        while (!job.ready && budget > 0) {
+            if (job.reading.valid()) {
+                // The worker has the rest of the frame it started in; the end of the next one takes its
+                // result, waiting if need be (a frame is ample to read a level), so that a load takes the
+                // same frames on every run, as headless runs and their scripts need.
+                if (job.background && job.readStarted == time_.frameCount) return true;
+                // A failure on the worker comes back here, to be reported on the main thread.
+                FileReader r = job.reading.get();
+                if (!r.error.empty()) {
+                    error = r.error;
+                    return false;
+                }
+                job.read = r.seen();
+                for (auto& f : r.files) {
+                    job.entriesTotal += f.entries;
+                    job.files.push_back(std::move(f));
+                }
+                continue;
+            }
+            if (!job.unit && job.next < job.files.size()) {
+                startUnit(job);
+                continue;
+            }
+            if (!job.unit) {
+                // The scene is built: read the lazy templates its components will ask for when they start.
+                if (!job.preloadAsked) {
+                    job.preloadAsked = true;
+                    std::vector<std::pair<std::string, std::string>> lazy;
+                    for (const auto& g : job.built)
+                        for (const auto& c : g->components_) {
+                            const TypeInfo* info = Registry::of(*c);
+                            if (!info || !info->preload) continue;
+                            std::vector<std::string> paths;
+                            info->preload(*c, paths);
+                            for (const auto& p : paths)
+                                if (!templates_.count(p))
+                                    lazy.emplace_back(p, "scenes/" + job.scene + ".json: object \"" +
+                                                             pathOf(*g) + "\", component " + info->name);
+                        }
+                    if (!lazy.empty()) {
+                        startReading(job, std::move(lazy), false);
+                        continue;
+                    }
+                }
+                job.ready = true;
+                continue;
+            }
+            size_t n = job.unit->build(budget);
+            budget -= n;
+            job.entriesDone += n;
+            if (!job.unit->idle()) continue;
+            job.unit->finish();
+            ParsedFile& f = job.files[job.next];
+            if (f.scene)
+                job.built = std::move(job.unit->built);
+            else if (templates_.count(f.path))
+                job.unit->discard();
+            else
+                keepTemplate(f.path, *job.unit);
+            job.unit.reset();
+            ++job.next;
+        }
+    } catch (const std::exception& e) {
+        if (job.unit && job.next < job.files.size()) {
+            const ParsedFile& f = job.files[job.next];
+            error = f.path + ": " + e.what() + (f.wantedBy.empty() ? "" : " (wanted by " + f.wantedBy + ")");
+        } else {
+            error = "scenes/" + job.scene + ".json: " + e.what();
+        }
+        return false;
+    }
+    return true;
+}
 
 const std::vector<std::string>& World::buildScenes() const {
     if (buildList_.empty()) {
@@ -801,35 +1100,22 @@ void World::loadScene(int buildIndex) {
 }
 
 std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
-    pendingAsync_ = std::make_shared<SceneLoad>();
-    pendingAsyncName_ = std::string(name);
-    asyncRequestFrame_ = time_.frameCount;
-    return pendingAsync_;
-}
-
-std::vector<std::unique_ptr<GameObject>> World::buildScene(const std::string& name, std::string& error) {
-    std::string file = "scenes/" + name + ".json";
-    SceneBuilder b(*this, file);
-    try {
-        Document doc = Document::load(Assets::path(file));
-        Data objs = doc.root().get("objects");
-        if (!objs.isArray()) throw LoadError("a scene needs an \"objects\" array");
-        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs.at(i), nullptr, "");
-        b.finish();
-    } catch (const std::exception& e) {
-        error = file + ": " + e.what();
-        b.discard();
-        return {};
+    if (job_) {
+        // A newer request replaces one still under way.
+        job_->op->error = "replaced by a load of '" + std::string(name) + "'";
+        job_->op->failed = job_->op->done = true;
     }
-    return std::move(b.built);
+    // Reading starts at the end of this frame, once the caller has let go of what it no longer needs.
+    job_ = std::make_unique<SceneJob>(std::string(name), true);
+    job_->op = std::make_shared<SceneLoad>();
+    return job_->op;
 }
 
 bool World::buildFromData(const Data& sceneRoot, const std::string& fileName) {
     SceneBuilder b(*this, fileName);
     try {
-        Data objs = sceneRoot.get("objects");
-        if (!objs.isArray()) throw LoadError("a scene needs an \"objects\" array");
-        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs.at(i), nullptr, "");
+        b.queueAll(sceneRoot.get("objects"));
+        b.build(SIZE_MAX);
         b.finish();
     } catch (const std::exception& e) {
         Log::write(fileName + ": " + e.what());
@@ -851,13 +1137,7 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>>& built) {
     for (GameObject* r : roots) r->refreshActive(true);
 }
 
-bool World::replaceScene(const std::string& name) {
-    std::string error;
-    auto built = buildScene(name, error);
-    if (!error.empty()) {
-        Log::write(error);
-        return false;
-    }
+void World::activateScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built) {
     // The old scene goes before the new one wakes, as a whole-scene load replaces everything.
     std::vector<GameObject*> old;
     for (const auto& o : objects_)
@@ -868,6 +1148,16 @@ bool World::replaceScene(const std::string& name) {
     activeScene_ = name;
     adopt(built);
     for (auto& s : systems_) s->sceneLoaded(*this);
+}
+
+bool World::replaceScene(const std::string& name) {
+    SceneJob job(name, false);
+    std::string error;
+    if (!advanceLoad(job, SIZE_MAX, error)) {
+        Log::write(error);
+        return false;
+    }
+    activateScene(name, job.built);
     return true;
 }
 
@@ -881,30 +1171,49 @@ void World::applySceneLoads() {
         pendingScene_.clear();
         if (!replaceScene(name)) Log::write("Scene '" + name + "' couldn't be loaded");
     }
-    // A background load builds on the frame after it was asked for, so that its caller sees it running.
-    if (pendingAsync_ && time_.frameCount > asyncRequestFrame_) {
-        auto op = pendingAsync_;
-        if (!op->allowSceneActivation) {
-            op->built = true;
-            return;
-        }
-        pendingAsync_.reset();
-        if (!replaceScene(pendingAsyncName_)) {
-            Log::write("Scene '" + pendingAsyncName_ + "' couldn't be loaded");
-            op->failed = true;
-        }
-        op->built = true;
-        op->done = true;
+    if (!job_) return;
+    SceneJob& job = *job_;
+    SceneLoad& op = *job.op;
+    std::string error;
+    if (!advanceLoad(job, loadSlice_, error)) {
+        Log::write(error);
+        Log::write("Scene '" + job.scene + "' couldn't be loaded");
+        op.error = error;
+        op.failed = op.done = true;
+        job_.reset();
+        return;
     }
+    float share =
+        job.entriesTotal ? static_cast<float>(job.entriesDone) / static_cast<float>(job.entriesTotal) : 0;
+    op.progress_ = std::max(op.progress_, job.ready ? 0.9f : 0.9f * share);
+    if (!job.ready || !op.allowSceneActivation) return;
+    std::unique_ptr<SceneJob> finished = std::move(job_);
+    activateScene(finished->scene, finished->built);
+    op.progress_ = 1;
+    op.done = true;
 }
 
 void World::unloadUnusedAssets() {
     UsageContext usage;
     OwnedData scratch;
-    for (const auto& o : objects_)
-        for (const auto& c : o->components_) writeComponentFields(*c, scratch.out(), usage);
-    // Templates kept alive may themselves point at other templates.
+    auto noteUses = [&](const std::vector<std::unique_ptr<GameObject>>& list) {
+        for (const auto& o : list)
+            for (const auto& c : o->components_) writeComponentFields(*c, scratch.out(), usage);
+    };
+    noteUses(objects_);
     std::set<std::string> keep;
+    // A load under way keeps what its dormant objects point at and the templates it has built for later.
+    if (job_) {
+        noteUses(job_->built);
+        if (job_->unit) noteUses(job_->unit->built);
+        for (const auto& path : job_->read) {
+            auto t = templates_.find(path);
+            if (t == templates_.end()) continue;
+            keep.insert(path);
+            noteUses(t->second->objects);
+        }
+    }
+    // Templates kept alive may themselves point at other templates.
     bool grew = true;
     while (grew) {
         grew = false;
@@ -915,8 +1224,7 @@ void World::unloadUnusedAssets() {
             if (!used) continue;
             keep.insert(path);
             grew = true;
-            for (const auto& g : t->objects)
-                for (const auto& c : g->components_) writeComponentFields(*c, scratch.out(), usage);
+            noteUses(t->objects);
         }
     }
     for (auto it = templates_.begin(); it != templates_.end();) {

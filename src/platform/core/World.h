@@ -5,9 +5,11 @@
 #include "Object.h"
 #include "Routine.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,19 +56,27 @@ public:
     virtual void sceneLoaded(World&) {}
 };
 
-// Background scene load, done once the new scene has taken over.
+// Background scene load: its files are read and parsed on a worker thread, its objects built a slice per
+// frame while the current scene runs on; done once the new scene has taken over.
 class SceneLoad : public AsyncOperation {
 public:
     bool isDone() const override { return done; }
-    float progress() const override { return done ? 1.0f : (built ? 0.9f : 0.0f); }
+    // Rises to 0.9 while the scene is read and built, and stays there until the scene may take over.
+    float progress() const override { return done ? 1.0f : progress_; }
     // While false, a built scene waits instead of taking over.
     bool allowSceneActivation = true;
     bool done = false;
-    bool built = false;
     bool failed = false;
+    // Why a failed load failed, naming the file and the item.
+    std::string error;
+
+private:
+    friend class World;
+    float progress_ = 0;
 };
 
 struct TemplateAsset;
+class SceneBuilder;
 
 // The components of one type, its derived types included, that are enabled on active objects, in the order
 // they were enabled. Kept by the world as components are enabled, disabled and destroyed.
@@ -172,6 +182,10 @@ public:
     // Scene names in build order, from the build list.
     const std::vector<std::string>& buildScenes() const;
     void unloadUnusedAssets();
+    // Paths of the templates loaded now, for tools and tests.
+    std::vector<std::string> loadedTemplates() const;
+    // Object entries a background load builds per frame.
+    void setLoadSlice(size_t entriesPerFrame) { loadSlice_ = std::max<size_t>(1, entriesPerFrame); }
     // Builds objects from a scene document, for tests and tools; errors name `fileName`.
     bool buildFromData(const Data& sceneRoot, const std::string& fileName);
 
@@ -241,14 +255,20 @@ private:
     }
     void flushDestroyed();
     void teardown(GameObject& o);
+    struct SceneJob;
     void applySceneLoads();
     bool replaceScene(const std::string& name);
+    // Runs a scene load on by up to `budget` object entries; false, with `error` set, when it failed.
+    bool advanceLoad(SceneJob& job, size_t budget, std::string& error);
+    void startReading(SceneJob& job, std::vector<std::pair<std::string, std::string>> files, bool scene);
+    void startUnit(SceneJob& job);
+    void activateScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built);
+    GameObject* keepTemplate(const std::string& path, SceneBuilder& b);
     void compactLive();
     void adopt(std::vector<std::unique_ptr<GameObject>>& built);
     void wakeClone(GameObject& root, Transform* parent);
     GameObject& newObject(std::string name);
     GameObject* cloneTree(const GameObject& original, Transform* parent);
-    std::vector<std::unique_ptr<GameObject>> buildScene(const std::string& name, std::string& error);
 
     Time time_;
     InputState input_;
@@ -264,9 +284,10 @@ private:
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> templates_;
     std::string activeScene_;
     std::string pendingScene_;
-    std::shared_ptr<SceneLoad> pendingAsync_;
-    std::string pendingAsyncName_;
-    uint64_t asyncRequestFrame_ = 0;
+    std::unique_ptr<SceneJob> job_;
+    // Templates being built now: one that instances itself would otherwise recurse for ever.
+    std::set<std::string, std::less<>> templatesBuilding_;
+    size_t loadSlice_ = 24;
     double fixedAccumulator_ = 0;
     bool liveDirty_ = false;
     mutable std::vector<std::string> buildList_;
