@@ -167,12 +167,11 @@ std::string codeOf(const std::string& text) {
             out[i] = ' ';
             break;
         case BlockComment:
+            out[i] = ' ';
             if (c == '*' && next == '/') {
-                out[i + 1] = ' ';
-                ++i;
+                out[++i] = ' ';
                 state = Code;
             }
-            out[i] = ' ';
             break;
         case String:
         case Char:
@@ -234,7 +233,7 @@ public:
     }
 
     void read(const fs::path& file) {
-        const std::string rel = fs::relative(file, root_).generic_string();
+        const std::string rel = file.lexically_relative(root_).generic_string();
         Source source{moduleOf(rel), {}, {}};
         if (!table_.uses.contains(source.module)) {
             report("src/" + rel + ": belongs to no module of the build");
