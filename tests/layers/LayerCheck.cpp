@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -63,19 +62,63 @@ std::string kindOfHeader(std::string header) {
     return "non-standard header";
 }
 
-// Direct calls into the operating system; game code asks src/platform/ instead.
-const std::regex& osCall() {
-    static const std::regex re(
-        R"((?:^|[^\w.>:])(?:::|std::)?(getpid|getppid|getuid|geteuid|getgid|fork|vfork|execl|execlp|execle|)"
-        R"(execv|execvp|execve|execvpe|posix_spawnp?|popen|pclose|system|waitpid|mkdtemp|mkstemps?|getenv|)"
-        R"(secure_getenv|setenv|unsetenv|putenv|dlopen|dlsym|dlclose|sysconf|gethostname|uname|isatty|usleep|)"
-        R"(nanosleep|chdir|getcwd|readlink|symlink|chmod|umask|mmap|munmap|ioctl|sigaction|pthread_\w+)\s*\()");
-    return re;
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-const std::regex& includeLine() {
-    static const std::regex re(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    return re;
+// The header that an include directive on `line` names, with '<' or '"' for how it is written; false for
+// any other line.
+bool parseInclude(const std::string& line, char& quote, std::string& header) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || (line[at] != '<' && line[at] != '"')) return false;
+    quote = line[at];
+    size_t end = line.find(quote == '<' ? '>' : '"', at + 1);
+    if (end == std::string::npos) return false;
+    header = line.substr(at + 1, end - at - 1);
+    return true;
+}
+
+// Whether the name that starts at `at` is reached through an object (a.f, p->f) or through a scope other
+// than the standard library's (Shell::popen), so that it is not the operating system's function.
+bool memberOrOtherScope(const std::string& line, size_t at) {
+    size_t before = line.find_last_not_of(" \t", at == 0 ? std::string::npos : at - 1);
+    if (at == 0 || before == std::string::npos) return false;
+    if (line[before] == '.' || (line[before] == '>' && before > 0 && line[before - 1] == '-')) return true;
+    if (line[before] != ':' || before == 0 || line[before - 1] != ':') return false;
+    size_t scopeEnd = before - 1, scopeStart = scopeEnd;
+    while (scopeStart > 0 && isIdentifierChar(line[scopeStart - 1])) --scopeStart;
+    const std::string scope = line.substr(scopeStart, scopeEnd - scopeStart);
+    return !scope.empty() && scope != "std";
+}
+
+// The operating-system functions that `line` calls directly; game code asks src/platform/ instead.
+std::vector<std::string> osCallsIn(const std::string& line) {
+    static const std::vector<std::string> list = words(
+        "getpid getppid getuid geteuid getgid fork vfork execl execlp execle execv execvp execve execvpe "
+        "posix_spawn posix_spawnp popen pclose system waitpid mkdtemp mkstemp mkstemps getenv secure_getenv "
+        "setenv unsetenv putenv dlopen dlsym dlclose sysconf gethostname uname isatty usleep nanosleep chdir "
+        "getcwd readlink symlink chmod umask mmap munmap ioctl sigaction");
+    static const std::set<std::string> names(list.begin(), list.end());
+    std::vector<std::string> calls;
+    for (size_t at = 0; at < line.size();) {
+        if (!isIdentifierChar(line[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < line.size() && isIdentifierChar(line[end])) ++end;
+        const std::string name = line.substr(at, end - at);
+        const size_t next = line.find_first_not_of(" \t", end);
+        if (next != std::string::npos && line[next] == '(' && !memberOrOtherScope(line, at) &&
+            (names.contains(name) || name.starts_with("pthread_")))
+            calls.push_back(name);
+        at = end;
+    }
+    return calls;
 }
 
 // The text with comments blanked and the contents of string and character literals blanked outside
@@ -124,12 +167,11 @@ std::string codeOf(const std::string& text) {
             out[i] = ' ';
             break;
         case BlockComment:
+            out[i] = ' ';
             if (c == '*' && next == '/') {
-                out[i + 1] = ' ';
-                ++i;
+                out[++i] = ' ';
                 state = Code;
             }
-            out[i] = ' ';
             break;
         case String:
         case Char:
@@ -191,7 +233,7 @@ public:
     }
 
     void read(const fs::path& file) {
-        const std::string rel = fs::relative(file, root_).generic_string();
+        const std::string rel = file.lexically_relative(root_).generic_string();
         Source source{moduleOf(rel), {}, {}};
         if (!table_.uses.contains(source.module)) {
             report("src/" + rel + ": belongs to no module of the build");
@@ -205,13 +247,14 @@ public:
         std::istringstream lines(codeOf(text));
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
-            std::smatch m;
-            if (std::regex_search(line, m, includeLine())) {
-                const bool angle = m[1] == "<";
+            char quote = 0;
+            std::string header;
+            if (parseInclude(line, quote, header)) {
+                const bool angle = quote == '<';
                 source.includes.push_back(
-                    {number, angle, m[2], angle ? "" : resolve(file.parent_path(), m[2])});
-            } else if (std::regex_search(line, m, osCall())) {
-                source.osCalls.push_back({number, m[1]});
+                    {number, angle, header, angle ? "" : resolve(file.parent_path(), header)});
+            } else {
+                for (std::string& call : osCallsIn(line)) source.osCalls.push_back({number, std::move(call)});
             }
         }
         sources_[rel] = std::move(source);
