@@ -50,9 +50,17 @@ void Transform::changed() {
 }
 
 void Transform::invalidate() {
-    if (stale_) return;
-    stale_ = matrixStale_ = true;
-    for (Transform* c : children_) c->invalidate();
+    // Without recursion, as with recompute; a stale transform's subtree is stale already.
+    thread_local std::vector<Transform*> pending;
+    pending.clear();
+    pending.push_back(this);
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->stale_) continue;
+        t->stale_ = t->matrixStale_ = true;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::recompute() const {

@@ -125,8 +125,8 @@ public:
         clean();
         return worldScale_;
     }
-    // Changes whenever the world placement does (this transform moved, or one above it), and only then:
-    // a system keeps the value it last saw and skips what has not moved since.
+    // Changes whenever this transform or one above it is moved or re-parented, and only then: a system keeps
+    // the value it last saw and skips what has not moved since.
     uint64_t worldVersion() const {
         clean();
         return worldVersion_;
