@@ -23,6 +23,26 @@ public:
 };
 class Lamp : public Round, public Glowing {};
 
+// Frame hooks overridden at different depths and with different access, for the frame loop's hook lists.
+class Ticker : public Component {
+public:
+    int updates = 0, lates = 0, fixeds = 0;
+    void update() override { ++updates; }
+};
+class InheritsTicker : public Ticker {};
+class PrivateLate : public Ticker {
+public:
+    int privateLates = 0;
+
+private:
+    void lateUpdate() override { ++privateLates; }
+};
+class AllThree : public Ticker {
+public:
+    void fixedUpdate() override { ++fixeds; }
+    void lateUpdate() override { ++lates; }
+};
+
 std::vector<std::string> names(World& world) {
     std::vector<std::string> out;
     for (Shape* s : world.all<Shape>()) out.push_back(s->gameObject().name);
@@ -56,6 +76,24 @@ TEST(ComponentTypes, BaseClassesAndInterfacesFindTheirComponents) {
     EXPECT_EQ(g.getComponents<Component>().size(), 4u);
     EXPECT_EQ(skinned.as<MeshRenderer>(), nullptr);
     EXPECT_EQ(static_cast<Component&>(lamp).as<Glowing>(), static_cast<Glowing*>(&lamp));
+}
+
+TEST(ComponentTypes, FrameHooksReachEveryOverrideWhereverItIsDeclared) {
+    WorldFixture f;
+    auto& inherited = f.world.createObject("A").addComponent<InheritsTicker>();
+    auto& hidden = f.world.createObject("B").addComponent<PrivateLate>();
+    auto& all = f.world.createObject("C").addComponent<AllThree>();
+    // Handed over as a plain component: its class is not known statically.
+    auto* handed = new AllThree;
+    f.world.createObject("D").addComponent(std::unique_ptr<Component>(handed));
+    f.frames(6); // 0.1 s: six frames, five physics steps
+    EXPECT_EQ(inherited.updates, 6);
+    EXPECT_EQ(hidden.privateLates, 6);
+    for (const AllThree* t : {&all, handed}) {
+        EXPECT_EQ(t->fixeds, 5);
+        EXPECT_EQ(t->updates, 6);
+        EXPECT_EQ(t->lates, 6);
+    }
 }
 
 TEST(ComponentTypes, ListsFollowEnableDisableActiveAndDestroy) {

@@ -28,6 +28,11 @@ uint32_t typeindex::number(const std::type_info& type) {
     return it->second;
 }
 
+void typeindex::noteHooks(uint32_t concrete, uint8_t mask) {
+    if (hookMasks.size() <= concrete) hookMasks.resize(concrete + 1, kAllHooks);
+    hookMasks[concrete] = mask;
+}
+
 int32_t typeindex::learn(uint32_t concrete, uint32_t asked, const Component& c,
                          int32_t (*probeFn)(const Component&)) {
     if (offsets.size() <= concrete) offsets.resize(concrete + 1);
