@@ -29,6 +29,11 @@ uint32_t typeindex::number(const std::type_info& type) {
     return it->second;
 }
 
+void typeindex::noteHooks(uint32_t concrete, uint8_t mask) {
+    if (hookMasks.size() <= concrete) hookMasks.resize(concrete + 1, kAllHooks);
+    hookMasks[concrete] = mask;
+}
+
 int32_t typeindex::learn(uint32_t concrete, uint32_t asked, const Component& c,
                          int32_t (*probeFn)(const Component&)) {
     if (offsets.size() <= concrete) offsets.resize(concrete + 1);
@@ -59,9 +64,17 @@ void Transform::changed() {
 }
 
 void Transform::invalidate() {
-    if (stale_) return;
-    stale_ = matrixStale_ = true;
-    for (Transform* c : children_) c->invalidate();
+    // Without recursion, as with recompute; a stale transform's subtree is stale already.
+    thread_local std::vector<Transform*> pending;
+    pending.clear();
+    pending.push_back(this);
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->stale_) continue;
+        t->stale_ = t->matrixStale_ = true;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::recompute() const {

@@ -56,6 +56,16 @@ template <class T> int32_t probe(const Component& c) {
     return p ? static_cast<int32_t>(reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(&c))
              : kNotA;
 }
+// The frame hooks a concrete type overrides, so that the frame loop passes over the others; a type whose
+// hooks are not known (not built through addComponent or the registry) counts as overriding all of them.
+constexpr uint8_t kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7;
+inline std::vector<uint8_t> hookMasks;
+void noteHooks(uint32_t concrete, uint8_t mask);
+inline uint8_t hooksOf(uint32_t concrete) {
+    return concrete < hookMasks.size() ? hookMasks[concrete] : kAllHooks;
+}
+// The number of a concrete component type, its hooks noted on first use.
+template <class T> uint32_t concrete();
 // offsets[concrete][asked], kUnknown where not learned yet.
 inline std::vector<std::vector<int32_t>> offsets;
 int32_t learn(uint32_t concrete, uint32_t asked, const Component& c, int32_t (*probe)(const Component&));
@@ -126,8 +136,8 @@ public:
         clean();
         return worldScale_;
     }
-    // Changes whenever the world placement does (this transform moved, or one above it), and only then:
-    // a system keeps the value it last saw and skips what has not moved since.
+    // Changes whenever this transform or one above it is moved or re-parented, and only then: a system keeps
+    // the value it last saw and skips what has not moved since.
     uint64_t worldVersion() const {
         clean();
         return worldVersion_;
@@ -219,6 +229,7 @@ public:
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->type_ = typeindex::concrete<T>();
         attach(std::move(c));
         return ref;
     }
@@ -392,6 +403,35 @@ private:
     }
     std::shared_ptr<void*> cell_;
 };
+
+template <class T> uint32_t typeindex::concrete() {
+    // A hook that the class (or a base between it and Component) declares is found there by name lookup, so
+    // the member pointer's class tells an override from the inherited empty hook; one that cannot be named
+    // from here (declared private) counts as an override.
+    auto declares = []<class M>(M) { return !std::is_same_v<M, void (Component::*)()>; };
+    static const uint32_t n = [&] {
+        uint8_t mask = 0;
+        if constexpr (requires { &T::fixedUpdate; }) {
+            if (declares(&T::fixedUpdate)) mask |= kFixedUpdate;
+        } else {
+            mask |= kFixedUpdate;
+        }
+        if constexpr (requires { &T::update; }) {
+            if (declares(&T::update)) mask |= kUpdate;
+        } else {
+            mask |= kUpdate;
+        }
+        if constexpr (requires { &T::lateUpdate; }) {
+            if (declares(&T::lateUpdate)) mask |= kLateUpdate;
+        } else {
+            mask |= kLateUpdate;
+        }
+        uint32_t number = typeindex::number(typeid(T));
+        noteHooks(number, mask);
+        return number;
+    }();
+    return n;
+}
 
 template <class T> T* GameObject::getComponent() const {
     for (const auto& c : components_)

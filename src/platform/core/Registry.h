@@ -382,6 +382,7 @@ template <class T> struct Registrar {
         TypeInfo info;
         info.name = name;
         info.type = typeid(T);
+        typeindex::concrete<T>();
         if constexpr (std::is_default_constructible_v<T>) info.create = [] { return std::make_unique<T>(); };
         TypeBuilder<T> b(info);
         describe(b);

@@ -680,6 +680,10 @@ void World::awaken(Component& c) {
     if (c.awoken_) return;
     c.awoken_ = true;
     live_.push_back(&c);
+    uint8_t hooks = typeindex::hooksOf(c.concreteType());
+    if (hooks & typeindex::kFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (hooks & typeindex::kUpdate) updaters_.push_back(&c);
+    if (hooks & typeindex::kLateUpdate) lateUpdaters_.push_back(&c);
     c.awake();
 }
 
@@ -802,7 +806,8 @@ void World::teardown(GameObject& o) {
 void World::compactLive() {
     if (!liveDirty_) return;
     auto gone = [](Component* c) { return c->destroyed_; };
-    live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
+    for (auto* list : {&live_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
     liveDirty_ = false;
@@ -887,18 +892,18 @@ void World::frame(float unscaledDt) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
-        forEachTicking([](Component* c) { c->fixedUpdate(); });
+        forEachTicking(fixedUpdaters_, [](Component* c) { c->fixedUpdate(); });
         for (auto& s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         input_.endPhysicsStep();
         runStarts();
     }
 
-    forEachTicking([](Component* c) { c->update(); });
+    forEachTicking(updaters_, [](Component* c) { c->update(); });
     for (auto& s : systems_) s->frameUpdate(*this, time_.frameDeltaTime);
     routines_.tick(time_.time, time_.unscaledTime, time_.frameCount);
     for (auto& s : systems_) s->animate(*this, time_.frameDeltaTime);
-    forEachTicking([](Component* c) { c->lateUpdate(); });
+    forEachTicking(lateUpdaters_, [](Component* c) { c->lateUpdate(); });
 
     flushDestroyed();
     applySceneLoads();

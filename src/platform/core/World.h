@@ -246,10 +246,11 @@ private:
     void runStarts();
     // Components added during the pass have not started yet, so the pass covers those there when it began;
     // removals wait for the end of the frame, so every pointer stays valid.
-    template <class F> void forEachTicking(F&& hook) {
-        const size_t n = live_.size();
+    // Each pass walks only the components whose class overrides its hook, in the order they woke.
+    template <class F> void forEachTicking(const std::vector<Component*>& list, F&& hook) {
+        const size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
+            Component* c = list[i];
             if (c->ticking_) hook(c);
         }
     }
@@ -278,6 +279,7 @@ private:
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
