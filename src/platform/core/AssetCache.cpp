@@ -31,7 +31,8 @@ size_t AssetCache::releaseUnused() {
     for (bool again = true; again;) {
         again = false;
         for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->second.use_count() == 1) {
+            // A file that could not be used is remembered as null until now, and tried again next time.
+            if (it->second.use_count() <= 1) {
                 it = entries_.erase(it);
                 ++released;
                 again = true;

@@ -1,7 +1,7 @@
 // Glyph atlases baked with stb_truetype's packer.
 #include "FontCache.h"
 
-#include "platform/core/Files.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -154,12 +154,15 @@ FontCache::~FontCache() = default;
 const FontCache::FontFile* FontCache::file(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
     if (failed_.count(path)) return nullptr;
-    auto f = std::make_unique<FontFile>();
     // A missing font is reported once by the text that asked for it.
-    std::string error;
-    readFile(Assets::path(path), f->bytes, error, kMaxMediaFileBytes);
-    int offset = f->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes.data(), offset)) {
+    auto f = AssetCache::shared().get<FontFile>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
+        auto font = std::make_shared<FontFile>();
+        font->bytes.assign(file.bytes.begin(), file.bytes.end());
+        int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
+        bool ok = offset >= 0 && stbtt_InitFont(&font->info, font->bytes.data(), offset);
+        return ok ? font : nullptr;
+    });
+    if (!f) {
         failed_.insert(path);
         return nullptr;
     }
