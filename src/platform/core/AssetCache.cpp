@@ -26,6 +26,7 @@ AssetFile AssetCache::read(const std::string& path, const std::string& full, siz
 }
 
 size_t AssetCache::releaseUnused() {
+    std::lock_guard lock(mutex_);
     size_t released = 0;
     // An asset may hold others (a controller its clips), so a pass can free what the next one drops.
     for (bool again = true; again;) {
@@ -42,6 +43,11 @@ size_t AssetCache::releaseUnused() {
         }
     }
     return released;
+}
+
+void AssetCache::clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
 }
 
 } // namespace vt
