@@ -20,7 +20,7 @@ struct CacheFixture : ::testing::Test {
     test::TempDir dir;
     CacheFixture() { Assets::setRoot(dir.path()); }
     ~CacheFixture() override {
-        AssetCache::shared().releaseUnused();
+        AssetCache::shared().clear();
         Assets::setRoot(VT_SOURCE_DIR "/assets");
     }
     // A silent wave file of `frames` frames.

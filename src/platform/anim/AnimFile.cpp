@@ -1,7 +1,6 @@
 // Strict readers for the animation data files, behind AnimFile.h.
 #include "AnimFile.h"
 
-
 #include <cmath>
 
 namespace vt::anim {

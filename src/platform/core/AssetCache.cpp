@@ -32,12 +32,14 @@ AssetFile AssetCache::read(const std::string& path, const std::string& full, siz
 }
 
 size_t AssetCache::releaseUnused() {
+    std::lock_guard lock(mutex_);
     size_t released = 0;
     // An asset may hold others (a controller its clips), so a pass can free what the next one drops.
     for (bool again = true; again;) {
         again = false;
         for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->second.use_count() == 1) {
+            // A file that could not be used is remembered as null until now, and tried again next time.
+            if (it->second.use_count() <= 1) {
                 it = entries_.erase(it);
                 ++released;
                 again = true;
@@ -47,6 +49,11 @@ size_t AssetCache::releaseUnused() {
         }
     }
     return released;
+}
+
+void AssetCache::clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
 }
 
 } // namespace vt

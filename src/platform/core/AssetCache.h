@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -33,6 +34,7 @@ public:
     // throws reaches the caller and nothing is kept, so that a later call tries again.
     template <class T, class Make>
     std::shared_ptr<const T> get(const std::string& path, size_t maxBytes, Make&& make) {
+        std::lock_guard lock(mutex_);
         Key key{std::type_index(typeid(T)), fullPath(path)};
         if (auto it = entries_.find(key); it != entries_.end())
             return std::static_pointer_cast<const T>(it->second);
@@ -45,14 +47,16 @@ public:
     // Drops every asset that nothing outside the cache holds; returns how many went.
     size_t releaseUnused();
     // Drops everything, for a fresh start of the process's state.
-    void clear() { entries_.clear(); }
-    size_t size() const { return entries_.size(); }
+    void clear();
 
 private:
     // Keyed by the asset root too, so that tests with their own asset folders never see each other's files.
     using Key = std::pair<std::type_index, std::string>;
     static std::string fullPath(const std::string& path);
     static AssetFile read(const std::string& path, const std::string& full, size_t maxBytes);
+    // Scenes may be parsed on a loading thread while the game runs. Recursive, since making one asset may
+    // load others (a controller its clips).
+    mutable std::recursive_mutex mutex_;
     std::map<Key, std::shared_ptr<const void>> entries_;
 };
 

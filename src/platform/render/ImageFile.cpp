@@ -1,6 +1,7 @@
 // Thin wrappers over stb_image and stb_image_write.
 #include "ImageFile.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <stb_image.h>
@@ -9,8 +10,14 @@
 namespace vt {
 
 bool loadImage(const std::string& path, PixelImage& out, std::string& error) {
+    std::string bytes;
+    return readFile(path, bytes, error, kMaxMediaFileBytes) && decodeImage(bytes, out, error);
+}
+
+bool decodeImage(const std::string& bytes, PixelImage& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         error = why ? why : "unknown error";

@@ -16,6 +16,8 @@ struct PixelImage {
 
 // Decodes a file given by its full path; false with the decoder's reason on failure.
 bool loadImage(const std::string& path, PixelImage& out, std::string& error);
+// Decodes a whole file image in memory, under the same rules.
+bool decodeImage(const std::string& bytes, PixelImage& out, std::string& error);
 // Writes a PNG; false (and a log line) when the file cannot be written.
 bool writePng(const std::string& path, const PixelImage& image);
 

@@ -14,6 +14,7 @@
 #include "SkinnedMeshRenderer.h"
 #include "TrailRenderer.h"
 #include "ViewMath.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/World.h"
@@ -372,15 +373,15 @@ struct SceneRenderer::Impl {
     GLuint texture(const std::string& path) {
         auto it = textures.find(path);
         if (it == textures.end()) {
-            PixelImage img;
-            std::string error;
+            // Once on the GPU the pixels are needed no more: the cache lets them go at the next release.
+            auto img = AssetCache::shared().get<PixelImage>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
+                auto out = std::make_shared<PixelImage>();
+                if (!file.ok() || !decodeImage(file.bytes, *out, file.error))
+                    Log::write("Render: texture " + file.path + " cannot be loaded (" + file.error + ")");
+                return out;
+            });
             GpuTexture t;
-            if (loadImage(Assets::path(path), img, error)) {
-                t.id = makeTexture(img.width, img.height, img.rgba.data(), true);
-            } else {
-                Log::write("Render: texture " + path + " cannot be loaded (" + error + ")");
-                t.id = magenta;
-            }
+            t.id = img->rgba.empty() ? magenta : makeTexture(img->width, img->height, img->rgba.data(), true);
             it = textures.emplace(path, t).first;
         }
         it->second.lastUsed = frame;

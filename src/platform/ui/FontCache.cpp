@@ -1,7 +1,7 @@
 // Glyph atlases baked with stb_truetype's packer.
 #include "FontCache.h"
 
-#include "platform/core/Files.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -23,7 +23,8 @@ constexpr int kRanges = 2;
 } // namespace
 
 struct FontCache::FontFile {
-    std::vector<unsigned char> bytes;
+    std::string bytes;
+    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes.data()); }
     stbtt_fontinfo info{};
 };
 
@@ -121,11 +122,11 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Packs every glyph of the ranges into a `side` square; renders them into `alpha` unless it is null. False
-// when they do not all fit.
-bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int side, unsigned char* alpha) {
+// Packs every glyph of the ranges into a `width` by `height` atlas; renders them into `alpha` unless it is
+// null. False when they do not all fit.
+bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int width, int height, unsigned char* alpha) {
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, alpha, side, side, 0, 1, nullptr)) return false;
+    if (!stbtt_PackBegin(&pc, alpha, width, height, 0, 1, nullptr)) return false;
     stbtt_pack_range ranges[kRanges];
     int glyphs = 0;
     for (int r = 0; r < kRanges; ++r) {
@@ -154,12 +155,15 @@ FontCache::~FontCache() = default;
 const FontCache::FontFile* FontCache::file(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
     if (failed_.count(path)) return nullptr;
-    auto f = std::make_unique<FontFile>();
     // A missing font is reported once by the text that asked for it.
-    std::string error;
-    readFile(Assets::path(path), f->bytes, error, kMaxMediaFileBytes);
-    int offset = f->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes.data(), offset)) {
+    auto f = AssetCache::shared().get<FontFile>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
+        auto font = std::make_shared<FontFile>();
+        font->bytes = std::move(file.bytes);
+        int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data(), 0);
+        bool ok = offset >= 0 && stbtt_InitFont(&font->info, font->data(), offset);
+        return ok ? font : nullptr;
+    });
+    if (!f) {
         failed_.insert(path);
         return nullptr;
     }
@@ -193,21 +197,28 @@ const Font* FontCache::get(const std::string& requested, int pixelSize) {
     impl->ascent = ascent * impl->scale;
     impl->lineHeight = (ascent - descent + gap) * impl->scale;
 
-    // The smallest square atlas that holds every glyph is found by packing the glyph boxes alone; only that
-    // one is rasterised.
-    int side = 128;
-    while (!packAtlas(*f, *impl, side, nullptr)) {
-        if (side >= 4096) return nullptr;
-        side *= 2;
+    // The smallest atlas that holds every glyph, growing by halves (a square, then twice as wide), is found
+    // by packing the glyph boxes alone; only that one is rasterised.
+    int width = 128, height = 128;
+    while (!packAtlas(*f, *impl, width, height, nullptr)) {
+        if (height >= 4096) return nullptr;
+        if (width > height)
+            height = width;
+        else
+            width *= 2;
     }
-    std::vector<unsigned char> alpha(static_cast<size_t>(side) * side, 0);
-    if (!packAtlas(*f, *impl, side, alpha.data())) return nullptr;
-    impl->atlas.width = impl->atlas.height = side;
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The packer clears what it renders into.
+    auto alpha = std::make_unique_for_overwrite<unsigned char[]>(texels);
+    if (!packAtlas(*f, *impl, width, height, alpha.get())) return nullptr;
+    impl->atlas.width = width;
+    impl->atlas.height = height;
     // White texels whose alpha is the glyph coverage, so that the quad colour tints the text.
-    impl->atlas.rgba.resize(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        impl->atlas.rgba[i * 4 + 0] = impl->atlas.rgba[i * 4 + 1] = impl->atlas.rgba[i * 4 + 2] = 255;
-        impl->atlas.rgba[i * 4 + 3] = alpha[i];
+    impl->atlas.rgba.resize(texels * 4);
+    uint8_t* out = impl->atlas.rgba.data();
+    for (size_t i = 0; i < texels; ++i, out += 4) {
+        out[0] = out[1] = out[2] = 255;
+        out[3] = alpha[i];
     }
     auto font = std::make_unique<Font>(std::move(impl));
     return faces_.emplace(std::make_pair(path, pixelSize), std::move(font)).first->second.get();

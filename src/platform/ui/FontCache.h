@@ -57,8 +57,8 @@ public:
 
 private:
     const FontFile* file(const std::string& path);
-    static bool packAtlas(const FontFile& f, Font::Impl& face, int side, unsigned char* alpha);
-    std::map<std::string, std::unique_ptr<FontFile>> files_;
+    static bool packAtlas(const FontFile& f, Font::Impl& face, int width, int height, unsigned char* alpha);
+    std::map<std::string, std::shared_ptr<const FontFile>> files_;
     std::set<std::string> failed_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> faces_;
 };

@@ -1,8 +1,8 @@
-// PNG decoding through stb_image.
+// PNG decoding through stb_image, of files read by the asset cache.
 #include "SpriteCache.h"
 
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
 
 #include <stb_image.h>
 
@@ -11,17 +11,25 @@ namespace vt {
 const UiTexture* SpriteCache::get(const std::string& path) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) return it->second.get();
-    std::unique_ptr<UiTexture> tex;
-    int w = 0, h = 0, channels = 0;
-    if (unsigned char* pixels = stbi_load(Assets::path(path).c_str(), &w, &h, &channels, 4)) {
-        tex = std::make_unique<UiTexture>();
-        tex->width = w;
-        tex->height = h;
-        tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    auto tex = AssetCache::shared().get<UiTexture>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
+        std::shared_ptr<UiTexture> t;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels =
+            file.ok() ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                              static_cast<int>(file.bytes.size()), &w, &h, &channels, 4)
+                      : nullptr;
+        if (!pixels) {
+            Log::write("Sprite " + file.path +
+                       " cannot be read: " + (file.ok() ? stbi_failure_reason() : file.error));
+            return t;
+        }
+        t = std::make_shared<UiTexture>();
+        t->width = w;
+        t->height = h;
+        t->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
         stbi_image_free(pixels);
-    } else {
-        Log::write("Sprite " + path + " cannot be read: " + stbi_failure_reason());
-    }
+        return t;
+    });
     return sprites_.emplace(path, std::move(tex)).first->second.get();
 }
 

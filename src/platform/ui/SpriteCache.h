@@ -1,4 +1,4 @@
-// Pictures of the interface, read once from PNG files under the asset folder.
+// Pictures of the interface, read once from PNG files under the asset folder through the asset cache.
 #pragma once
 
 #include "platform/render/DrawList.h"
@@ -15,7 +15,7 @@ public:
     const UiTexture* get(const std::string& path);
 
 private:
-    std::map<std::string, std::unique_ptr<UiTexture>> sprites_;
+    std::map<std::string, std::shared_ptr<const UiTexture>> sprites_;
 };
 
 } // namespace vt
