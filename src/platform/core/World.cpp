@@ -419,9 +419,12 @@ private:
             stack.pop_back();
             if (!d.isObject()) continue;
             ++entries;
-            std::string where = file + ": object \"" +
-                                (d.get("name").isString() ? d.get("name").string() : "GameObject") + "\"";
-            if (d.get("template").isString()) wanted.emplace_back(d.get("template").string(), where);
+            // Only a file that is named gets the words that say where it was named.
+            auto where = [&] {
+                return file + ": object \"" +
+                       (d.get("name").isString() ? d.get("name").string() : "GameObject") + "\"";
+            };
+            if (d.get("template").isString()) wanted.emplace_back(d.get("template").string(), where());
             Data comps = d.get("components");
             for (size_t i = 0; comps.isArray() && i < comps.size(); ++i) {
                 Data c = comps.at(i);
@@ -429,10 +432,11 @@ private:
                 const TypeInfo* info = Registry::find(type);
                 Data fields = c.get("fields");
                 for (const auto& key : fields.keys()) {
-                    const TypeInfo::Field* f = info ? info->findField(key) : nullptr;
-                    std::string at = where + ", component " + type + ", field \"" + key + "\"";
                     std::vector<std::string> named;
                     templatesIn(fields.get(key), named);
+                    if (named.empty()) continue;
+                    const TypeInfo::Field* f = info ? info->findField(key) : nullptr;
+                    std::string at = where() + ", component " + type + ", field \"" + key + "\"";
                     for (const auto& t : named) {
                         if (!f || !f->lazy)
                             wanted.emplace_back(t, at);
@@ -499,6 +503,7 @@ struct World::SceneJob {
     std::set<std::string> read;
     std::vector<ParsedFile> files;
     size_t next = 0;
+    // Builds files[next], a slice at a time.
     std::unique_ptr<SceneBuilder> unit;
     // The scene's own objects, built.
     std::vector<std::unique_ptr<GameObject>> built;

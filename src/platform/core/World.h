@@ -184,7 +184,8 @@ public:
     void unloadUnusedAssets();
     // Paths of the templates loaded now, for tools and tests.
     std::vector<std::string> loadedTemplates() const;
-    // Object entries a background load builds per frame.
+    // Object entries a background load builds per frame, with the copies of the templates they instance; by
+    // default the training yard takes about ten frames.
     void setLoadSlice(size_t entriesPerFrame) { loadSlice_ = std::max<size_t>(1, entriesPerFrame); }
     // Builds objects from a scene document, for tests and tools; errors name `fileName`.
     bool buildFromData(const Data& sceneRoot, const std::string& fileName);
