@@ -6,7 +6,9 @@
 #include "platform/prefs/Prefs.h"
 #include "state/GameConstants.h"
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
@@ -101,53 +103,118 @@ TEST(SavedValues, ADamagedDatabaseIsSetAsideAndTheGameStartsOnDefaults) {
     EXPECT_EQ(PrefsStore(path).getInt("coinsInHand", 0), 9) << "the fresh database works";
 }
 
+// What a killed writer reported before it died: every value it sent down the pipe, read to the end.
+int lastReported(int fd) {
+    int value = 0, last = 0;
+    while (read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value)) last = value;
+    return last;
+}
+
+// After a kill: every key holds one value, at least the last save reported, at most the one after it.
+struct KillCounts {
+    int iterations = 0, torn = 0, lost = 0, last = 0;
+    void check(const std::string& path, int reported, int kKeys) {
+        ++iterations;
+        PrefsStore after(path);
+        int v0 = after.getInt("k0", 0);
+        for (int k = 1; k < kKeys; ++k)
+            if (after.getInt("k" + std::to_string(k), 0) != v0) ++torn;
+        if (v0 < reported || v0 < last) ++lost;
+        last = std::max(v0, reported);
+    }
+};
+
 TEST(SavedValues, AKillDuringSavesNeverLeavesATornState) {
     TempDir dir;
     std::string path = dir.file("prefs.sqlite");
     constexpr int kKeys = 8;
     constexpr int kIterations = 200;
     std::mt19937 rng(7);
-    int torn = 0, lastSeen = 0, progressed = 0;
+    KillCounts counts;
     for (int it = 0; it < kIterations; ++it) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             vt::Log::setEcho(false);
-            close(ready[0]);
+            close(reports[0]);
             PrefsStore store(path);
-            // Every save writes one new value under every key; the parent hears of the first one.
+            // Every save writes one new value under every key and reports it once it is made permanent.
             for (int v = store.getInt("k0", 0) + 1;; ++v) {
                 for (int k = 0; k < kKeys; ++k) store.setInt("k" + std::to_string(k), v);
-                store.save();
-                if (ready[1] >= 0) {
-                    [[maybe_unused]] ssize_t n = write(ready[1], "x", 1);
-                    close(ready[1]);
-                    ready[1] = -1;
-                }
+                if (!store.save()) continue;
+                [[maybe_unused]] ssize_t n = write(reports[1], &v, sizeof v);
             }
         }
-        close(ready[1]);
-        char byte;
-        [[maybe_unused]] ssize_t got = read(ready[0], &byte, 1);
-        close(ready[0]);
+        close(reports[1]);
+        // The first report, then a random moment, usually in the middle of a later save.
+        int first = 0;
+        [[maybe_unused]] ssize_t got = read(reports[0], &first, sizeof first);
         usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        PrefsStore after(path);
-        int v0 = after.getInt("k0", 0);
-        for (int k = 1; k < kKeys; ++k)
-            if (after.getInt("k" + std::to_string(k), 0) != v0) ++torn;
-        EXPECT_GT(v0, lastSeen) << "the save the child reported survived, and values never go back";
-        if (v0 > lastSeen) ++progressed;
-        lastSeen = v0;
+        int reported = std::max(first, lastReported(reports[0]));
+        close(reports[0]);
+        counts.check(path, reported, kKeys);
+        EXPECT_GT(reported, 0);
     }
-    EXPECT_EQ(torn, 0);
-    EXPECT_EQ(progressed, kIterations);
-    std::printf("kill -9 durability: %d iterations, %d saves reached, %d torn values\n", kIterations,
-                lastSeen, torn);
+    EXPECT_EQ(counts.torn, 0);
+    EXPECT_EQ(counts.lost, 0) << "the last save reported before each kill survived, and values never go back";
+    std::printf("kill -9 of the store: %d kills, %d saves reached, %d torn values, %d lost saves\n",
+                counts.iterations, counts.last, counts.torn, counts.lost);
+}
+
+// The same through the game binary: each run stores one new value under every key, then prints, and is
+// killed at a random moment of its start-up, its save or its end.
+TEST(SavedValues, AKillOfTheGameDuringItsSaveNeverLeavesATornState) {
+    TempDir dir;
+    const std::string path = dir.file("data/prefs.sqlite");
+    constexpr int kKeys = 8;
+    constexpr int kIterations = 60;
+    std::mt19937 rng(11);
+    KillCounts counts;
+    int printed = 0;
+    for (int it = 1; it <= kIterations; ++it) {
+        std::string prefs;
+        for (int k = 0; k < kKeys; ++k)
+            prefs += (k ? ", \"k" : "\"k") + std::to_string(k) + "\": " + std::to_string(it);
+        const std::string script = dir.file("save.json");
+        std::ofstream(script) << "{\"prefs\": {" << prefs << "}, \"steps\": [{\"print\": \"Scene.name\"}]}";
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl(VT_BINARY_DIR "/vanteroth", "vanteroth", "sim", script.c_str(), "--data-dir",
+                  dir.file("data").c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        usleep(std::uniform_int_distribution<int>(0, 100000)(rng));
+        kill(game, SIGKILL);
+        int status = 0;
+        waitpid(game, &status, 0);
+        std::string lines;
+        char buf[512];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        // The print comes after the save: a run that printed had made its values permanent.
+        bool reported = lines.find("\"print\"") != std::string::npos;
+        printed += reported;
+        counts.check(path, reported ? it : 0, kKeys);
+    }
+    EXPECT_EQ(counts.torn, 0);
+    EXPECT_EQ(counts.lost, 0) << "every run that printed kept its values";
+    EXPECT_GT(printed, 0) << "some runs got as far as their print";
+    EXPECT_LT(printed, kIterations) << "some runs were killed before it";
+    std::printf(
+        "kill -9 of the game: %d kills, %d runs reported their save, last value %d, %d torn, %d lost\n",
+        counts.iterations, printed, counts.last, counts.torn, counts.lost);
 }
 
 } // namespace

@@ -6,7 +6,36 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <string_view>
+#include <vector>
+
 namespace vt {
+
+namespace {
+
+// Mesa's GL driver keeps allocations in its own globals for the life of the process. Unloaded when the
+// display closes, they would read as lost to the leak checker of the sanitizer build, under a module that no
+// longer has a name to suppress it by; so the driver stays loaded until the process ends.
+void keepGlDriverLoaded() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const auto& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+} // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -64,6 +93,7 @@ bool Window::open(int width, int height, const std::string& title) {
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    keepGlDriverLoaded();
     if (!gl::load([](const char* name) { return SDL_GL_GetProcAddress(name); })) {
         close();
         return false;
