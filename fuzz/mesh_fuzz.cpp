@@ -2,8 +2,8 @@
 // with an error, never crash.
 #include "FuzzSupport.h"
 #include "platform/anim/SkinnedMesh.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/World.h"
-#include "platform/render/Mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::fuzz::quiet();

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "app/GameSession.h"
 #include "platform/core/Data.h"
-#include "state/GameConstants.h"
+#include "platform/core/ProcessState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::fuzz::quiet();
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // A fresh session each time: a scene may keep objects across loads or change the game state.
-    GameConstants::initialiseStatics();
+    vt::resetProcessState();
     vt::SessionOptions options;
     options.dataDir = vt::fuzz::scratch();
     vt::GameSession session(options);

@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/video/VideoSystem.h"
@@ -149,9 +150,8 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     const uint64_t target = envOr("VT_SOAK_FRAMES", 3 * 60 * 60);
     const uint64_t seed = envOr("VT_SOAK_SEED", 1);
     Log::setEcho(false);
-    Log::clearCapture();
+    resetProcessState();
     Assets::setRoot(VT_SOURCE_DIR "/assets");
-    GameConstants::initialiseStatics();
     test::TempDir data;
     SessionOptions options;
     options.dataDir = data.path();
