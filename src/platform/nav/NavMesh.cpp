@@ -1,6 +1,7 @@
 // The navigation mesh: Detour's tiled mesh and query behind our own small interface, and its bake file.
 #include "NavMeshData.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <recastnavigation/DebugDraw.h>
@@ -283,14 +284,23 @@ bool NavMesh::save(const std::string& path) const {
 }
 
 std::unique_ptr<NavMesh> NavMesh::load(const std::string& path, uint64_t expectedHash) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
-    auto damaged = [&path](const char* why) -> std::unique_ptr<NavMesh> {
+    auto damaged = [&path](const std::string& why) -> std::unique_ptr<NavMesh> {
         Log::write("Navigation bake file '" + path + "' is damaged (" + why + "); rebuilding");
         return nullptr;
     };
+    std::string file, error;
+    if (!readFile(path, file, error, kMaxDataFileBytes))
+        return error == "no such file" ? nullptr : damaged(error);
+    // The file is read in one go and taken apart from memory.
+    size_t at = 0;
+    auto take = [&](void* out, size_t n) {
+        if (file.size() - at < n) return false;
+        std::memcpy(out, file.data() + at, n);
+        at += n;
+        return true;
+    };
     BakeHeader h;
-    if (!f.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged("short header");
+    if (!take(&h, sizeof h)) return damaged("short header");
     if (std::memcmp(h.magic, "VTNV", 4) != 0 || h.version != 1) return damaged("not a bake file");
     if (h.sourceHash != expectedHash) return nullptr;
     // The parameters size Detour's own allocations, so they are checked before Detour sees them.
@@ -312,10 +322,9 @@ std::unique_ptr<NavMesh> NavMesh::load(const std::string& path, uint64_t expecte
     for (auto& bytes : tiles) {
         uint32_t size = 0;
         constexpr uint32_t kMaxTileBytes = 64u << 20;
-        if (!f.read(reinterpret_cast<char*>(&size), sizeof size) || size > kMaxTileBytes)
-            return damaged("tile size");
+        if (!take(&size, sizeof size) || size > kMaxTileBytes) return damaged("tile size");
         bytes.resize(size);
-        if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return damaged("short tile");
+        if (!take(bytes.data(), size)) return damaged("short tile");
         sum = hashBytes(bytes.data(), bytes.size(), sum);
     }
     if (sum != h.checksum) return damaged("checksum");
