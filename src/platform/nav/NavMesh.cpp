@@ -288,16 +288,16 @@ std::unique_ptr<NavMesh> NavMesh::load(const std::string& path, uint64_t expecte
         Log::write("Navigation bake file '" + path + "' is damaged (" + why + "); rebuilding");
         return nullptr;
     };
-    std::vector<uint8_t> file;
-    std::string error;
+    std::string file, error;
     if (!readFile(path, file, error, kMaxDataFileBytes))
         return error == "no such file" ? nullptr : damaged(error);
-    // Reads the next `size` bytes of the file; false once it runs out.
+    // The file is read in one go and taken apart from memory.
     size_t at = 0;
-    auto take = [&](void* out, size_t size) {
-        if (file.size() - at < size) return false;
-        std::memcpy(out, file.data() + at, size);
-        at += size;
+    auto take = [&](void* out, size_t n) {
+        if (file.size() - at < n) return false;
+        // An empty tile has no buffer to copy into, and memcpy must not be handed a null pointer.
+        if (n > 0) std::memcpy(out, file.data() + at, n);
+        at += n;
         return true;
     };
     BakeHeader h;
@@ -324,10 +324,8 @@ std::unique_ptr<NavMesh> NavMesh::load(const std::string& path, uint64_t expecte
         uint32_t size = 0;
         constexpr uint32_t kMaxTileBytes = 64u << 20;
         if (!take(&size, sizeof size) || size > kMaxTileBytes) return damaged("tile size");
-        if (file.size() - at < size) return damaged("short tile");
-        bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
-                     file.begin() + static_cast<std::ptrdiff_t>(at + size));
-        at += size;
+        bytes.resize(size);
+        if (!take(bytes.data(), size)) return damaged("short tile");
         sum = hashBytes(bytes.data(), bytes.size(), sum);
     }
     if (sum != h.checksum) return damaged("checksum");
