@@ -328,6 +328,7 @@ public:
                                 IsLazyField<M>::value});
         return *this;
     }
+    // Names the lazy templates an instance will ask for when it starts; `fn(const T&, paths)` appends them.
     template <class F> TypeBuilder& preload(F fn) {
         info_.preload = [fn](const Component& c, std::vector<std::string>& paths) {
             fn(static_cast<const T&>(c), paths);

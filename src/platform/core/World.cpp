@@ -482,6 +482,23 @@ std::future<FileReader> readFiles(std::vector<std::pair<std::string, std::string
     return std::async(background ? std::launch::async : std::launch::deferred, std::move(work));
 }
 
+// The lazy templates that the components of a built scene will ask for when they start, each with where it
+// was named.
+std::vector<std::pair<std::string, std::string>>
+preloadsOf(const std::vector<std::unique_ptr<GameObject>>& built, const std::string& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& g : built)
+        for (const auto& c : g->components()) {
+            const TypeInfo* info = Registry::of(*c);
+            if (!info || !info->preload) continue;
+            std::vector<std::string> paths;
+            info->preload(*c, paths);
+            for (const auto& p : paths)
+                out.emplace_back(p, file + ": object \"" + pathOf(*g) + "\", component " + info->name);
+        }
+    return out;
+}
+
 } // namespace
 
 // A scene load under way: the files being read, then the templates and the scene built a slice at a time.
@@ -1029,18 +1046,8 @@ bool World::advanceLoad(SceneJob& job, size_t budget, std::string& error) {
                 // The scene is built: read the lazy templates its components will ask for when they start.
                 if (!job.preloadAsked) {
                     job.preloadAsked = true;
-                    std::vector<std::pair<std::string, std::string>> lazy;
-                    for (const auto& g : job.built)
-                        for (const auto& c : g->components_) {
-                            const TypeInfo* info = Registry::of(*c);
-                            if (!info || !info->preload) continue;
-                            std::vector<std::string> paths;
-                            info->preload(*c, paths);
-                            for (const auto& p : paths)
-                                if (!templates_.count(p))
-                                    lazy.emplace_back(p, "scenes/" + job.scene + ".json: object \"" +
-                                                             pathOf(*g) + "\", component " + info->name);
-                        }
+                    auto lazy = preloadsOf(job.built, "scenes/" + job.scene + ".json");
+                    std::erase_if(lazy, [&](const auto& p) { return templates_.count(p.first) > 0; });
                     if (!lazy.empty()) {
                         startReading(job, std::move(lazy), false);
                         continue;
@@ -1062,6 +1069,8 @@ bool World::advanceLoad(SceneJob& job, size_t budget, std::string& error) {
             else
                 keepTemplate(f.path, *job.unit);
             job.unit.reset();
+            // Everything built from the file has been resolved; its parsed text can go.
+            f.doc = Document();
             ++job.next;
         }
     } catch (const std::exception& e) {
