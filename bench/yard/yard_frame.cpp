@@ -1,7 +1,8 @@
 // Instructions of one steady training-yard frame (the hero running and punching) under callgrind, with the
 // shares of dynamic_cast and of the interface layout, and the physics step against Bullet's own step.
-//   bench_yard                 runs itself twice under callgrind and prints the figures
-//   bench_yard frames N        the workload alone: the yard, a warm-up, then N more frames
+//   bench_yard [HEROES]             runs itself twice under callgrind and prints the figures
+//   bench_yard frames N [HEROES]    the workload alone: the yard, a warm-up, then N more frames
+// With HEROES above 1, more heroes stand beside the first, all running on the same input.
 #include "app/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -11,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,7 @@ constexpr int kWarmUp = 60;
 constexpr int kShort = 60, kLong = 180;
 
 // The hero runs forward from the yard's start and throws a punch every half second.
-int workload(int frames) {
+int workload(int frames, int heroes) {
     vt::Log::setEcho(false);
     vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
     std::string dir = (std::filesystem::temp_directory_path() / "vanteroth-yard-XXXXXX").string();
@@ -43,6 +45,10 @@ int workload(int frames) {
         vt::GameSession session(options);
         vt::World& world = session.world();
         if (!world.loadSceneNow("HeroYard")) return 1;
+        const vt::GameObject* ninja = world.loadTemplate("templates/hero/Ninja.json");
+        if (!ninja) return 1;
+        for (int i = 1; i < heroes; ++i)
+            world.instantiate(*ninja, {static_cast<float>(i % 2 ? i + 1 : -i) * 1.5f, 0, -14}, vt::Quat{});
         world.input().setAxis("Vertical", 1);
         for (int i = 0; i < kWarmUp + frames; ++i) {
             world.input().setButton("Punch", i % 30 == 0);
@@ -78,12 +84,12 @@ struct Counts {
     std::map<std::string, double> of;
 };
 
-Counts profile(const std::string& self, int frames, const std::vector<std::string>& names,
+Counts profile(const std::string& self, int frames, int heroes, const std::vector<std::string>& names,
                const std::string& dir) {
     Counts c;
     std::string out = dir + "/callgrind." + std::to_string(frames);
     if (!run({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, self, "frames",
-              std::to_string(frames)},
+              std::to_string(frames), std::to_string(heroes)},
              dir + "/workload.txt"))
         return c;
     std::string annotated = dir + "/annotated.txt";
@@ -109,14 +115,14 @@ Counts profile(const std::string& self, int frames, const std::vector<std::strin
     return c;
 }
 
-int measure(const std::string& self) {
+int measure(const std::string& self, int heroes) {
     const std::string dynamicCast = "__dynamic_cast", layout = "vt::UiSystem::layout()",
                       step = "vt::PhysicsWorld::physicsStep(",
                       bullet = "btDiscreteDynamicsWorld::stepSimulation(";
     std::vector<std::string> names{dynamicCast, layout, step, bullet};
     std::string dir = (std::filesystem::temp_directory_path() / "vanteroth-yardprof-XXXXXX").string();
     if (!mkdtemp(dir.data())) return 1;
-    Counts a = profile(self, kShort, names, dir), b = profile(self, kLong, names, dir);
+    Counts a = profile(self, kShort, heroes, names, dir), b = profile(self, kLong, heroes, names, dir);
     std::filesystem::remove_all(dir);
     if (a.total <= 0 || b.total <= 0) {
         std::fprintf(stderr, "bench_yard: the callgrind runs failed (is valgrind installed?)\n");
@@ -124,7 +130,7 @@ int measure(const std::string& self) {
     }
     auto perFrame = [&](const std::string& n) { return (b.of[n] - a.of[n]) / (kLong - kShort); };
     double frame = (b.total - a.total) / (kLong - kShort);
-    std::printf("yard frame: %.0f instructions\n", frame);
+    std::printf("yard frame, %d hero%s: %.0f instructions\n", heroes, heroes == 1 ? "" : "es", frame);
     std::printf("dynamic_cast: %.1f%% of the frame\n", 100 * perFrame(dynamicCast) / frame);
     std::printf("interface layout: %.1f%% of the frame\n", 100 * perFrame(layout) / frame);
     double bulletStep = perFrame(bullet);
@@ -135,8 +141,11 @@ int measure(const std::string& self) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "frames") == 0) return workload(std::atoi(argv[2]));
-    if (argc == 1) return measure(std::filesystem::canonical("/proc/self/exe").string());
-    std::fprintf(stderr, "usage: bench_yard [frames N]\n");
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "frames") == 0)
+        return workload(std::atoi(argv[2]), argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
+    if (argc <= 2 && (argc == 1 || std::atoi(argv[1]) >= 1))
+        return measure(std::filesystem::canonical("/proc/self/exe").string(),
+                       argc == 2 ? std::atoi(argv[1]) : 1);
+    std::fprintf(stderr, "usage: bench_yard [HEROES] | bench_yard frames N [HEROES]\n");
     return 2;
 }
