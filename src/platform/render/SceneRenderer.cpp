@@ -158,14 +158,8 @@ SceneView gather(const World& world) {
     for (Camera* cam : world.all<Camera>()) v.cameras.push_back(cam);
     for (ParticleSystem* ps : world.all<ParticleSystem>()) v.particles.push_back(ps);
     for (TrailRenderer* tr : world.all<TrailRenderer>()) v.trails.push_back(tr);
-    for (Light* l : world.all<Light>()) {
-        v.sun = l;
-        break;
-    }
-    for (RenderSettings* s : world.all<RenderSettings>()) {
-        v.settings = s;
-        break;
-    }
+    v.sun = world.all<Light>().first();
+    v.settings = world.all<RenderSettings>().first();
     std::stable_sort(v.cameras.begin(), v.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return v;
