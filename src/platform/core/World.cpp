@@ -605,6 +605,8 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent) {
             auto made = info->create();
             made->gameObject_ = dst;
             made->enabled_ = c->enabled_;
+            // A copy is of its original's class; the number is known already.
+            made->type_ = c->concreteType();
             OwnedData data;
             writeComponentFields(*c, data.out(), ctx);
             Data view = data.view();

@@ -118,7 +118,12 @@ public:
     };
     iterator begin() const { return iterator(list_, 0, end_); }
     iterator end() const { return iterator(list_, end_, end_); }
-    bool empty() const { return !(begin() != end()); }
+    // The first listed component, or null.
+    T* first() const {
+        iterator it = begin();
+        return it != end() ? *it : nullptr;
+    }
+    bool empty() const { return !first(); }
 
 private:
     ComponentList* list_;

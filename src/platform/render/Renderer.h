@@ -19,6 +19,12 @@ struct Material {
     bool operator==(const Material&) const = default;
 };
 
+// The model matrix and the one that turns normals (rotation and the inverse of the scale, so that stretched
+// shapes still light correctly), in the layout the scene renderer hands to the GPU per instance.
+struct DrawPlacement {
+    Mat4 model, normal;
+};
+
 class Renderer : public Component {
 public:
     // A built-in shape ("cube", "sphere", "capsule", "cylinder", "plane", "quad") or a mesh file path.
@@ -27,8 +33,15 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
+    // The placement to draw with, worked out again only when the object has moved since it was last asked.
+    const DrawPlacement& placement() const;
+
 protected:
     Renderer() = default;
+
+private:
+    mutable DrawPlacement placement_;
+    mutable uint64_t placementVersion_ = UINT64_MAX;
 };
 
 } // namespace vt

@@ -39,9 +39,7 @@ struct MeshVertex {
     float position[3], normal[3], uv[2], color[4], joints[4], weights[4];
 };
 // Per-instance placement: model matrix and the matrix that turns normals.
-struct Instance {
-    Mat4 model, normal;
-};
+using Instance = DrawPlacement;
 struct SpriteVertex {
     float position[3], uv[2], color[4];
 };
@@ -146,13 +144,6 @@ Color lerpColor(Color a, Color b, float t) {
     return {lerpf(a.r, b.r, t), lerpf(a.g, b.g, t), lerpf(a.b, b.b, t), lerpf(a.a, b.a, t)};
 }
 
-// Normals follow rotation and the inverse of the scale, so that stretched shapes still light correctly.
-Instance instanceOf(const Transform& t) {
-    Vec3 s = t.lossyScale();
-    auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1 / v : 0.0f; };
-    return {t.localToWorld(), Mat4::trs({}, t.rotation(), {inv(s.x), inv(s.y), inv(s.z)})};
-}
-
 // What the frame draws, gathered once and shared by the shadow pass and every camera.
 struct SceneView {
     std::vector<Camera*> cameras;
@@ -169,14 +160,8 @@ SceneView gather(const World& world) {
     for (Camera* cam : world.all<Camera>()) v.cameras.push_back(cam);
     for (ParticleSystem* ps : world.all<ParticleSystem>()) v.particles.push_back(ps);
     for (TrailRenderer* tr : world.all<TrailRenderer>()) v.trails.push_back(tr);
-    for (Light* l : world.all<Light>()) {
-        v.sun = l;
-        break;
-    }
-    for (RenderSettings* s : world.all<RenderSettings>()) {
-        v.settings = s;
-        break;
-    }
+    v.sun = world.all<Light>().first();
+    v.settings = world.all<RenderSettings>().first();
     std::stable_sort(v.cameras.begin(), v.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return v;
@@ -480,7 +465,7 @@ struct SceneRenderer::Impl {
             BatchKey key = shadowPass ? BatchKey{false, &m, 0, &kNoMaterial, false}
                                       : BatchKey{r->material.color.a < 1, &m, materialTexture(r->material),
                                                  &r->material, r->receiveShadows};
-            batches[key].push_back(instanceOf(t));
+            batches[key].push_back(r->placement());
         }
         p.setInt("uSkinned", 0);
         bool blending = false;
@@ -495,7 +480,7 @@ struct SceneRenderer::Impl {
         for (auto [r, m] : skinned) {
             if (!shadowPass) setMaterial(r->material, materialTexture(r->material), r->receiveShadows);
             setPalette(p, *r, *m);
-            drawInstances(*m, {instanceOf(r->transform())});
+            drawInstances(*m, {r->placement()});
         }
         p.setInt("uSkinned", 0);
     }
