@@ -1,6 +1,6 @@
 // The soak: the whole game headless under a seeded list of random inputs (buttons, keys, axes, clicks on
 // whatever buttons are showing, time scales) across every scene there is, with scene reloads, for a few
-// simulated minutes. Resident memory at the end must be within 5% of what it was once every scene had been
+// simulated minutes. The memory held at the end must be within 5% of what it was once every scene had been
 // loaded. VT_SOAK_FRAMES and VT_SOAK_SEED change the length and the list (see README).
 #include "app/GameSession.h"
 #include "common/TempDir.h"
@@ -22,6 +22,11 @@
 #include <random>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's count of live heap bytes (GCC ships no header declaring it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using namespace vt;
@@ -34,6 +39,16 @@ double residentMb() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The memory the check holds to. Under the address sanitizer freed memory waits in a quarantine of up to
+// 256 MB before it is reused, so resident memory grows by design there; the live heap is what the game holds.
+double heldMb() {
+#ifdef __SANITIZE_ADDRESS__
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+    return residentMb();
+#endif
 }
 
 uint64_t envOr(const char* name, uint64_t fallback) {
@@ -170,28 +185,31 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     }
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
-    const double baseline = residentMb();
-    std::printf("soak: seed %llu, %zu scenes; after the first load of each: %.1f MB resident\n",
-                static_cast<unsigned long long>(seed), scenes.size(), baseline);
+    const double baseline = heldMb();
+    std::printf("soak: seed %llu, %zu scenes; after the first load of each: %.1f MB resident, %.1f MB held\n",
+                static_cast<unsigned long long>(seed), scenes.size(), residentMb(), baseline);
 
     const std::vector<Step> steps = randomSteps(seed, 1024, scenes);
     uint64_t nextReport = target / 4;
     for (size_t i = 0; soak.frames < target; ++i) {
         soak.play(steps[i % steps.size()]);
         if (soak.frames >= nextReport) {
-            std::printf("soak: %llu frames, %d loads, scene %s, %.1f MB resident\n",
+            std::printf("soak: %llu frames, %d loads, scene %s, %.1f MB resident, %.1f MB held\n",
                         static_cast<unsigned long long>(soak.frames), soak.reloads,
-                        world.activeScene().c_str(), residentMb());
+                        world.activeScene().c_str(), residentMb(), heldMb());
             nextReport += target / 4;
         }
     }
-    const double end = residentMb();
+    // Measured in the scene of the baseline, so that only what the soak left behind counts.
+    ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
+    soak.run(30);
+    const double end = heldMb();
     std::printf("soak: done after %llu frames (%.0f simulated minutes) and %d scene loads: %.1f MB resident, "
-                "%+.1f%%\n",
+                "%.1f MB held, %+.1f%%\n",
                 static_cast<unsigned long long>(soak.frames), static_cast<double>(soak.frames) * kFrame / 60,
-                soak.reloads, end, (end / baseline - 1) * 100);
+                soak.reloads, residentMb(), end, (end / baseline - 1) * 100);
     EXPECT_GT(soak.reloads, static_cast<int>(scenes.size()));
-    EXPECT_LE(end, baseline * 1.05) << "resident memory grew by more than 5% over the soak";
+    EXPECT_LE(end, baseline * 1.05) << "the memory held grew by more than 5% over the soak";
     EXPECT_FALSE(Log::contains("non-finite")) << "no non-finite value reached an object";
 }
 

@@ -7,6 +7,7 @@
 #include "state/GameConstants.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -166,45 +167,62 @@ TEST(SavedValues, AKillDuringSavesNeverLeavesATornState) {
                 counts.iterations, counts.last, counts.torn, counts.lost);
 }
 
+// One run of the game binary on `script`, killed after `killAfterUs` microseconds (never when negative);
+// what it printed.
+std::string runGame(const std::string& script, const std::string& dataDir, int killAfterUs) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    pid_t game = fork();
+    if (game == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl(VT_BINARY_DIR "/vanteroth", "vanteroth", "sim", script.c_str(), "--data-dir", dataDir.c_str(),
+              nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    if (killAfterUs >= 0) {
+        usleep(static_cast<useconds_t>(killAfterUs));
+        kill(game, SIGKILL);
+    }
+    std::string lines;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(game, &status, 0);
+    return lines;
+}
+
 // The same through the game binary: each run stores one new value under every key, then prints, and is
 // killed at a random moment of its start-up, its save or its end.
 TEST(SavedValues, AKillOfTheGameDuringItsSaveNeverLeavesATornState) {
     TempDir dir;
-    const std::string path = dir.file("data/prefs.sqlite");
+    const std::string data = dir.file("data"), path = data + "/prefs.sqlite", script = dir.file("save.json");
     constexpr int kKeys = 8;
     constexpr int kIterations = 60;
+    auto writeScript = [&](int value) {
+        std::string prefs;
+        for (int k = 0; k < kKeys; ++k)
+            prefs += (k ? ", \"k" : "\"k") + std::to_string(k) + "\": " + std::to_string(value);
+        std::ofstream(script) << "{\"prefs\": {" << prefs << "}, \"steps\": [{\"print\": \"Scene.name\"}]}";
+    };
+    // How long a whole run takes on this machine and build, so that the kills spread over all of it.
+    writeScript(0);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_NE(runGame(script, data, -1).find("\"print\""), std::string::npos);
+    const auto runUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     std::mt19937 rng(11);
+    std::uniform_int_distribution<int> moment(0, static_cast<int>(runUs * 3 / 2));
     KillCounts counts;
     int printed = 0;
     for (int it = 1; it <= kIterations; ++it) {
-        std::string prefs;
-        for (int k = 0; k < kKeys; ++k)
-            prefs += (k ? ", \"k" : "\"k") + std::to_string(k) + "\": " + std::to_string(it);
-        const std::string script = dir.file("save.json");
-        std::ofstream(script) << "{\"prefs\": {" << prefs << "}, \"steps\": [{\"print\": \"Scene.name\"}]}";
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        pid_t game = fork();
-        ASSERT_GE(game, 0);
-        if (game == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            execl(VT_BINARY_DIR "/vanteroth", "vanteroth", "sim", script.c_str(), "--data-dir",
-                  dir.file("data").c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        usleep(std::uniform_int_distribution<int>(0, 100000)(rng));
-        kill(game, SIGKILL);
-        int status = 0;
-        waitpid(game, &status, 0);
-        std::string lines;
-        char buf[512];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<size_t>(n));
-        close(out[0]);
+        writeScript(it);
         // The print comes after the save: a run that printed had made its values permanent.
-        bool reported = lines.find("\"print\"") != std::string::npos;
+        bool reported = runGame(script, data, moment(rng)).find("\"print\"") != std::string::npos;
         printed += reported;
         counts.check(path, reported ? it : 0, kKeys);
     }
@@ -213,8 +231,10 @@ TEST(SavedValues, AKillOfTheGameDuringItsSaveNeverLeavesATornState) {
     EXPECT_GT(printed, 0) << "some runs got as far as their print";
     EXPECT_LT(printed, kIterations) << "some runs were killed before it";
     std::printf(
-        "kill -9 of the game: %d kills, %d runs reported their save, last value %d, %d torn, %d lost\n",
-        counts.iterations, printed, counts.last, counts.torn, counts.lost);
+        "kill -9 of the game: %d kills (a whole run takes %lld ms), %d runs reported their save, last "
+        "value %d, %d torn, %d lost\n",
+        counts.iterations, static_cast<long long>(runUs / 1000), printed, counts.last, counts.torn,
+        counts.lost);
 }
 
 } // namespace

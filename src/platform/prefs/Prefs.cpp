@@ -42,9 +42,12 @@ std::string setAsideName(const std::string& path) {
             .count();
     const std::string base = path + ".damaged-" + std::to_string(stamp);
     std::string name = base;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(name, ec) || std::filesystem::exists(name + "-journal", ec); ++n)
-        name = base + "-" + std::to_string(n);
+    // Links count as taken too: a damaged store may itself be one.
+    auto taken = [](const std::string& p) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+    };
+    for (int n = 2; taken(name) || taken(name + "-journal"); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
