@@ -19,8 +19,8 @@ public:
     vt::Quat q;
     vt::Color c;
     vt::LayerMask m;
-    vt::GameObject* ref = nullptr;
-    std::vector<vt::Transform*> refs;
+    vt::Ref<vt::GameObject> ref;
+    std::vector<vt::Ref<vt::Transform>> refs;
     std::vector<int> ints;
 };
 } // namespace
