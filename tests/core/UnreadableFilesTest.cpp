@@ -9,19 +9,23 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vt;
 using namespace vt::test;
 
 namespace {
 
-// Turns `path` into a link to /dev/zero, or into a sparse file of `bytes`, which takes no room on disk.
-enum class Bad { Device, Oversized };
+// Turns `path` into a link to /dev/zero, a named pipe that nobody writes (opening it to read would wait
+// for a writer for ever), or a sparse file of `bytes`, which takes no room on disk.
+enum class Bad { Device, Pipe, Oversized };
 void spoil(const std::string& path, Bad how, size_t bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::filesystem::remove(path);
     if (how == Bad::Device) {
         std::filesystem::create_symlink("/dev/zero", path);
+    } else if (how == Bad::Pipe) {
+        mkfifo(path.c_str(), 0600);
     } else {
         std::ofstream(path) << "{}";
         std::filesystem::resize_file(path, bytes + 1);
@@ -48,12 +52,12 @@ TEST(UnreadableFiles, DevicesAndOversizedFilesAreRefusedWithTheReason) {
          [](World&, const std::string& p) { return PrefsStore(p).setAside().has_value(); }},
     };
     for (const Loader& l : loaders) {
-        for (Bad how : {Bad::Device, Bad::Oversized}) {
+        for (Bad how : {Bad::Device, Bad::Pipe, Bad::Oversized}) {
             WorldFixture f;
             const std::string path = f.assets.file(l.file);
             spoil(path, how, l.cap);
-            const std::string why =
-                how == Bad::Device ? "not a regular file" : "larger than " + std::to_string(l.cap) + " bytes";
+            const std::string why = how != Bad::Oversized ? "not a regular file"
+                                                          : "larger than " + std::to_string(l.cap) + " bytes";
             EXPECT_TRUE(l.refuses(f.world, path)) << l.name << ": " << why;
             EXPECT_TRUE(Log::contains(why)) << l.name << ": the log names the reason, " << why;
         }

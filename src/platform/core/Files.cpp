@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vt {
 
@@ -19,15 +21,23 @@ template <class Buffer>
 bool readInto(const std::string& path, Buffer& out, std::string& error, size_t maxBytes) {
     out.clear();
     // The size is checked on the opened file itself, so that a file swapped between a check and the read
-    // cannot slip past the cap; a device such as /dev/zero reports no size and is refused here.
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
+    // cannot slip past the cap; a device such as /dev/zero reports no size and is refused here. The open
+    // does not wait: a named pipe would otherwise hold it until something wrote to the pipe.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = errno == ENOENT ? "no such file" : std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
         error = "not a regular file";
+        return false;
+    }
+    std::unique_ptr<std::FILE, FileCloser> f(fdopen(fd, "rb"));
+    if (!f) {
+        close(fd);
+        error = "read failed";
         return false;
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
