@@ -183,8 +183,11 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
         ++soak.reloads;
         soak.run(30);
     }
+    // Assets the previous scene used stay cached until they are released; both measures release them first,
+    // so that what counts is only what nothing can free any more.
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
+    world.unloadUnusedAssets();
     const double baseline = heldMb();
     std::printf("soak: seed %llu, %zu scenes; after the first load of each: %.1f MB resident, %.1f MB held\n",
                 static_cast<unsigned long long>(seed), scenes.size(), residentMb(), baseline);
@@ -203,6 +206,7 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     // Measured in the scene of the baseline, so that only what the soak left behind counts.
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
+    world.unloadUnusedAssets();
     const double end = heldMb();
     std::printf("soak: done after %llu frames (%.0f simulated minutes) and %d scene loads: %.1f MB resident, "
                 "%.1f MB held, %+.1f%%\n",
