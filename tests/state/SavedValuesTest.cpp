@@ -177,8 +177,14 @@ std::string runGame(const std::string& script, const std::string& dataDir, int k
         dup2(out[1], STDOUT_FILENO);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execl(VT_BINARY_DIR "/vanteroth", "vanteroth", "sim", script.c_str(), "--data-dir", dataDir.c_str(),
-              nullptr);
+        // A cross-built binary runs under its emulator, as every other test that starts the game does.
+        const char* emulator = VT_EMULATOR;
+        if (*emulator)
+            execlp(emulator, emulator, VT_BINARY_DIR "/vanteroth", "sim", script.c_str(), "--data-dir",
+                   dataDir.c_str(), nullptr);
+        else
+            execl(VT_BINARY_DIR "/vanteroth", "vanteroth", "sim", script.c_str(), "--data-dir",
+                  dataDir.c_str(), nullptr);
         _exit(127);
     }
     close(out[1]);
