@@ -2,6 +2,8 @@
 #include "app/GameSession.h"
 
 #include "app/SkinningBridge.h"
+#include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/ads/Toast.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Os.h"
@@ -48,6 +50,16 @@ GameSession::GameSession(const SessionOptions& options)
     else
         video = std::make_unique<VideoPlayer>();
     world_->install(std::move(video));
+    // The advert network and the toast: a player sees the simulated network's adverts and the toasts; a
+    // headless run records what was asked, and its tests answer for the network.
+    if (options.headless) {
+        world_->addSystem<RecordingAdNetwork>();
+        world_->addSystem<RecordingToast>();
+    } else {
+        world_->install(std::make_unique<SimulatedAdNetwork>(
+            *world_, AdNetworkSettings::load(Assets::path("settings/AdNetwork.json")), options.seed));
+        world_->addSystem<ScreenToast>(*world_);
+    }
 }
 
 GameSession::~GameSession() {

@@ -7,6 +7,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+#include "services/AdsUtility.h"
 #include "state/GameConstants.h"
 #include "state/SavedValues.h"
 
@@ -246,6 +247,10 @@ void QRVStore::GiveRewardOnLevelComplete(vt::Component* context, bool isDungeonM
 void QRVStore::showStore(vt::Component* context) {
     listenTo(context);
     open(storeMenu);
+}
+
+void QRVStore::WatchVideo() {
+    AdsUtility::showRewardedVideo(this);
 }
 
 void QRVStore::RewardedVideoComplete() {

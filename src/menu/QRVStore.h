@@ -91,6 +91,8 @@ public:
     void BuyItemByCoins();
     void GiveRewardOnLevelComplete(vt::Component* context, bool isDungeonMode);
     void showStore(vt::Component* context);
+    // Asks for a rewarded video with the store as its listener.
+    void WatchVideo();
     void RewardedVideoComplete() override;
 
     int getNinjaPrice(int k) const;

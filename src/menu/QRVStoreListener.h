@@ -5,5 +5,6 @@
 
 class QRVStoreListener : public vt::Component {
 public:
+    void WatchVideoToGetSurrikenArrow();
     void hideStore();
 };

@@ -6,6 +6,7 @@
 #include "menu/QRVLimitedCoinsDialog.h"
 #include "menu/QRVStoreListener.h"
 #include "platform/ui/Text.h"
+#include "services/AdMediationManager.h"
 #include "state/GameConstants.h"
 
 #include <algorithm>
@@ -187,6 +188,31 @@ TEST(QRVStore, RewardsAreSavedAtOnceAndGoToTheLastScreenThatRegistered) {
     int before = w.store->getCoins();
     w.store->RewardedVideoComplete();
     EXPECT_GT(w.store->getCoins(), before) << "coins are granted with nobody listening";
+}
+
+TEST(QRVStore, AVideoWatchedFromTheCoinSheetPaysAndTellsTheMenu) {
+    StoreWorld w;
+    auto& menu = w.screen("MainMenu");
+    GameObject* t = w.world.loadTemplate("templates/services/AdMediationManager.json");
+    ASSERT_NE(t, nullptr);
+    auto* manager = w.world.instantiate(*t)->getComponent<AdMediationManager>();
+    w.store->showStore(&menu);
+    auto* sheet = w.live("QRVStore(Clone)")->getComponent<QRVStoreListener>();
+
+    // No consent answered yet: no video, the toast, the sheet stays open.
+    sheet->WatchVideoToGetSurrikenArrow();
+    EXPECT_EQ(w.toast.shown(), std::vector<std::string>{"No Video is Availble, Please Try Later."});
+    manager->initilaizeAds(true);
+    w.adverts.answerLoad(true);
+    w.frame();
+    sheet->WatchVideoToGetSurrikenArrow();
+    w.adverts.finishShow(true);
+    w.frame();
+    int coins = w.store->getCoins();
+    EXPECT_TRUE(coins == 200 || coins == 250 || coins == 300) << coins;
+    EXPECT_EQ(w.savedCoins(), coins);
+    EXPECT_EQ(menu.heard, std::vector<std::string>{"ShowVideoReward " + std::to_string(coins)});
+    EXPECT_NE(w.live("QRVStore(Clone)"), nullptr);
 }
 
 TEST(QRVStore, OneStoreOutlivesScenesAndASecondOneDestroysItself) {

@@ -5,6 +5,8 @@
 #include "common/TempDir.h"
 #include "menu/IQRVStore.h"
 #include "menu/QRVStore.h"
+#include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/ads/Toast.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
@@ -39,6 +41,8 @@ struct StoreWorld {
     PrefsStore prefs{dir.file("prefs.sqlite")};
     World world;
     UiSystem& ui = world.addSystem<UiSystem>(world);
+    RecordingAdNetwork& adverts = world.addSystem<RecordingAdNetwork>();
+    RecordingToast& toast = world.addSystem<RecordingToast>();
     QRVStore* store = nullptr;
 
     StoreWorld() {
