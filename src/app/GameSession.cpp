@@ -9,6 +9,7 @@
 #include "platform/core/Os.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/net/WebRequest.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
@@ -50,12 +51,14 @@ GameSession::GameSession(const SessionOptions& options)
     else
         video = std::make_unique<VideoPlayer>();
     world_->install(std::move(video));
-    // The advert network and the toast: a player sees the simulated network's adverts and the toasts; a
-    // headless run records what was asked, and its tests answer for the network.
+    // The web, the advert network and the toast: a player sees the simulated network's adverts and the
+    // toasts; a headless run records what was asked, and its tests answer for the network.
     if (options.headless) {
+        world_->addSystem<OfflineWeb>();
         world_->addSystem<RecordingAdNetwork>();
         world_->addSystem<RecordingToast>();
     } else {
+        world_->addSystem<CurlWeb>();
         world_->install(std::make_unique<SimulatedAdNetwork>(
             *world_, AdNetworkSettings::load(Assets::path("settings/AdNetwork.json")), options.seed));
         world_->addSystem<ScreenToast>(*world_);
