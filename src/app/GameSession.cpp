@@ -2,12 +2,16 @@
 #include "app/GameSession.h"
 
 #include "app/SkinningBridge.h"
+#include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/ads/Toast.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Os.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/net/WebRequest.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/Notifications.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
 
@@ -48,6 +52,21 @@ GameSession::GameSession(const SessionOptions& options)
     else
         video = std::make_unique<VideoPlayer>();
     world_->install(std::move(video));
+    // Notifications, the web, the advert network and the toast: a player sees the simulated network's adverts
+    // and the toasts; a headless run records what was asked, and its tests answer for the network.
+    const std::string schedule = dataDir_ + "/notifications.json";
+    if (options.headless) {
+        world_->addSystem<RecordingNotifications>(schedule);
+        world_->addSystem<OfflineWeb>();
+        world_->addSystem<RecordingAdNetwork>();
+        world_->addSystem<RecordingToast>();
+    } else {
+        world_->addSystem<DesktopNotifications>(schedule);
+        world_->addSystem<CurlWeb>();
+        world_->install(std::make_unique<SimulatedAdNetwork>(
+            *world_, AdNetworkSettings::load(Assets::path("settings/AdNetwork.json")), options.seed));
+        world_->addSystem<ScreenToast>(*world_);
+    }
 }
 
 GameSession::~GameSession() {

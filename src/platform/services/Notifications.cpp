@@ -1,0 +1,192 @@
+// The notification schedule file and the desktop's notification tool.
+#include "Notifications.h"
+
+#include "Calendar.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace vt {
+
+namespace {
+
+nlohmann::json colour(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+Color colourFrom(const nlohmann::json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+}
+
+nlohmann::json toJson(const LocalNotification& n) {
+    return {{"id", n.id},
+            {"due", n.dueUnixSeconds},
+            {"title", n.title},
+            {"message", n.message},
+            {"ticker", n.ticker},
+            {"sound", n.sound},
+            {"vibrate", n.vibrate},
+            {"vibrationPatternMs", n.vibrationPatternMs},
+            {"lights", n.lights},
+            {"lightOnMs", n.lightOnMs},
+            {"lightOffMs", n.lightOffMs},
+            {"lightColor", colour(n.lightColor)},
+            {"smallIcon", n.smallIcon},
+            {"smallIconColor", colour(n.smallIconColor)},
+            {"largeIcon", n.largeIcon},
+            {"executeMode", n.executeMode},
+            {"importance", n.importance},
+            {"callbackData", n.callbackData}};
+}
+
+LocalNotification fromJson(const nlohmann::json& j) {
+    LocalNotification n;
+    n.id = j.at("id").get<int>();
+    n.dueUnixSeconds = j.at("due").get<int64_t>();
+    n.title = j.at("title").get<std::string>();
+    n.message = j.at("message").get<std::string>();
+    n.ticker = j.at("ticker").get<std::string>();
+    n.sound = j.at("sound").get<bool>();
+    n.vibrate = j.at("vibrate").get<bool>();
+    n.vibrationPatternMs = j.at("vibrationPatternMs").get<std::vector<int>>();
+    n.lights = j.at("lights").get<bool>();
+    n.lightOnMs = j.at("lightOnMs").get<int>();
+    n.lightOffMs = j.at("lightOffMs").get<int>();
+    n.lightColor = colourFrom(j.at("lightColor"));
+    n.smallIcon = j.at("smallIcon").get<std::string>();
+    n.smallIconColor = colourFrom(j.at("smallIconColor"));
+    n.largeIcon = j.at("largeIcon").get<std::string>();
+    n.executeMode = j.at("executeMode").get<std::string>();
+    n.importance = j.at("importance").get<std::string>();
+    n.callbackData = j.at("callbackData").get<std::string>();
+    return n;
+}
+
+} // namespace
+
+NotificationService::NotificationService(std::string schedulePath, std::function<int64_t()> clock)
+    : path_(std::move(schedulePath)), clock_(clock ? std::move(clock) : Calendar::now) {
+    load();
+}
+
+void NotificationService::load() {
+    std::string text, error;
+    if (!std::filesystem::exists(path_)) return;
+    try {
+        if (!readFile(path_, text, error, kMaxSettingsFileBytes)) throw std::runtime_error(error);
+        auto doc = nlohmann::json::parse(text);
+        for (const auto& j : doc.at("pending")) pending_.push_back(fromJson(j));
+    } catch (const std::exception& e) {
+        pending_.clear();
+        Log::write("Notifications: the schedule " + path_ + " is damaged (" + e.what() +
+                   "), it starts empty");
+        try {
+            save();
+        } catch (const std::exception&) {
+            // The next change tries again and reports it.
+        }
+    }
+}
+
+void NotificationService::save() const {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& n : pending_) all.push_back(toJson(n));
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    // Written beside and renamed over, so that a crash never leaves half a schedule.
+    const std::string temp = path_ + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << nlohmann::json{{"pending", all}}.dump(1) << '\n';
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    std::filesystem::rename(temp, path_, ec);
+    if (ec) throw std::runtime_error("cannot replace " + path_ + ": " + ec.message());
+}
+
+void NotificationService::change(const std::function<void(std::vector<LocalNotification>&)>& edit) {
+    // What is pending is what the file holds: a change the disk refused is not made.
+    std::vector<LocalNotification> before = pending_;
+    edit(pending_);
+    try {
+        save();
+    } catch (...) {
+        pending_ = std::move(before);
+        throw;
+    }
+}
+
+void NotificationService::schedule(LocalNotification n) {
+    n.dueUnixSeconds = now() + std::max<int64_t>(0, n.delaySeconds);
+    change([&](std::vector<LocalNotification>& all) {
+        std::erase_if(all, [&](const LocalNotification& p) { return p.id == n.id; });
+        all.push_back(std::move(n));
+    });
+}
+
+void NotificationService::cancel(int id) {
+    change([&](std::vector<LocalNotification>& all) {
+        std::erase_if(all, [&](const LocalNotification& p) { return p.id == id; });
+    });
+}
+
+std::string NotificationService::localDateTimeText() const {
+    std::time_t t = static_cast<std::time_t>(now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%c", &local);
+    return buf;
+}
+
+void NotificationService::showDue() {
+    const int64_t t = now();
+    std::vector<LocalNotification> due;
+    for (const auto& n : pending_)
+        if (n.dueUnixSeconds <= t) due.push_back(n);
+    if (due.empty()) return;
+    std::erase_if(pending_, [&](const LocalNotification& p) { return p.dueUnixSeconds <= t; });
+    try {
+        save();
+    } catch (const std::exception& e) {
+        Log::write(std::string("Notifications: ") + e.what());
+    }
+    for (const auto& n : due) show(n);
+}
+
+void NotificationService::frameUpdate(World& world, float) {
+    // Once a second is plenty for reminders measured in hours.
+    sinceCheck_ += world.time().unscaledDeltaTime;
+    if (sinceCheck_ < 1) return;
+    sinceCheck_ = 0;
+    showDue();
+}
+
+void DesktopNotifications::show(const LocalNotification& n) {
+    // An argument vector, never a shell: the texts are passed as they are.
+    std::string tool = "notify-send",
+                urgency = n.importance == "Max" ? "--urgency=critical" : "--urgency=normal";
+    std::string title = n.title, message = n.message;
+    char* argv[] = {tool.data(), urgency.data(), title.data(), message.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Log::write("Notifications: no notification tool on this desktop for \"" + n.message + "\"");
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+} // namespace vt
