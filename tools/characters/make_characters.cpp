@@ -138,7 +138,7 @@ Node weaponPart(const std::string& name, const char* weapon, V3 position, V3 rot
 // and a shield on the left forearm stands in for the left fist.
 Attachments guardWeapons(bool sword, bool shield) {
     Attachments a;
-    const V3 fist{0, -0.08f, 0.04f}, fistSize{0.2f, 0.26f, 0.22f};
+    const V3 fist{0, -0.1f, 0.4f}, fistSize{0.3f, 0.4f, 0.8f};
     a["hand.R"] = {sword ? weaponPart("SwordPart", "Sword", {0, -0.06f, 0}, {115, 0, 0}, {0, 0.55f, 0},
                                       {0.12f, 1.1f, 0.12f})
                          : weaponPart("RightFist", "Right_Hand", {}, {}, fist, fistSize)};
