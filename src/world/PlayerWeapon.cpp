@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "state/GameConstants.h"
+#include "world/CivillionAI.h"
 #include "world/EnemyAI.h"
 #include "world/UserWarnings.h"
 
@@ -74,6 +75,8 @@ void PlayerWeapon::AttackEffect(vt::Transform& pTransform, int pHittingPower, bo
             guard->GotHit(boostedPower(pHittingPower), isDefend, isArrow);
     } else if (target.tag == "Player") {
         if (auto* hero = target.getComponent<HeroCtrl>()) hero->GotHit(pHittingPower / 2);
+    } else if (target.tag == "Civillion") {
+        if (auto* civilian = target.getComponent<CivillionAI>()) civilian->showDiedCivilion();
     }
 }
 
