@@ -1,8 +1,6 @@
 // The lock-up gate's opening.
 #include "world/Door.h"
 
-#include "platform/core/World.h"
-#include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Collider.h"
 #include "sound/SoundManager.h"
 
@@ -15,8 +13,6 @@ void Door::OpenDoor(SoundManager* pSoundManager) {
     if (!isKeyExist) return;
     if (auto* box = getComponent<vt::BoxCollider>()) box->setEnabled(false);
     isGateOpen = true;
-    // The way through is open now: the navigation mesh is made again without the gate.
-    if (auto* navigation = world().service<vt::NavMeshSystem>()) navigation->invalidate();
     // Swung open at once on its hinge; there is no opening animation.
     transform().setLocalEulerAngles({0, 90, 0});
     if (pSoundManager) pSoundManager->PlaySound(1);

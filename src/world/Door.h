@@ -1,5 +1,6 @@
 // A lock-up gate: swings open when the hero walks into it while the level grants its key, and never closes
-// again; prisoners behind it wait for it to open.
+// again; prisoners behind it wait for it to open. The gate rides on a kinematic body, so that the level's
+// navigation mesh runs through the gateway and only the gate itself holds the prisoners in.
 #pragma once
 
 #include "hero/HeroTriggerTargets.h"
