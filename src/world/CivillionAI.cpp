@@ -98,8 +98,7 @@ void CivillionAI::update() {
             vt::Log::write("CivillionAI: prisoner " + vt::objectPath(gameObject()) + " has no exit");
         if (nav && mExitPoint) nav->SetDestination(mExitPoint->position());
         WalkOrRun(true);
-    } else if (nav && mExitPoint && nav->isOnNavMesh() && !nav->pathPending() &&
-               nav->remainingDistance() <= nav->stoppingDistance) {
+    } else if (nav && mExitPoint && nav->isOnNavMesh() && nav->remainingDistance() <= nav->stoppingDistance) {
         // Only a prisoner that walked its path is out: one stranded off the mesh has no path to measure.
         world().destroy(&gameObject());
     }

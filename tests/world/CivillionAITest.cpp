@@ -101,7 +101,7 @@ TEST(CivillionAI, ThePriestStopsForTwoSecondsWhileTheHeroIsShieldedAndBlessesHim
     EXPECT_EQ(y.world.findAny("Priest(Clone)"), nullptr);
 }
 
-TEST(CivillionAI, PrisonersStayUntilTheirGateOpensThenRunForTheExit) {
+TEST(CivillionAI, PrisonersStayUntilTheirGateOpensThenRunForTheExitAndLeave) {
     Yard y;
     Door& door = gate(y, {0, 1.5f, 3});
     GameObject& exit = y.world.createObject("Exit");
@@ -129,6 +129,9 @@ TEST(CivillionAI, PrisonersStayUntilTheirGateOpensThenRunForTheExit) {
     // Out through the gateway toward the exit.
     y.seconds(2);
     EXPECT_GT(p.transform().position().z, 3.5f);
+    // At the exit it has escaped: it leaves the level.
+    y.seconds(6);
+    EXPECT_EQ(y.world.findAny("Prisoner(Clone)"), nullptr);
 }
 
 TEST(CivillionAI, CiviliansWithoutWayPointsAndPrisonersWithoutGatesSayWhyAndStay) {
