@@ -4,6 +4,8 @@
 #include "world/Ring.h"
 #include "world/WorldTestSupport.h"
 
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
 #include "state/GameConstants.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,33 @@ TEST(Ring, ALevel7RingHandsOverToTheNextWithAFreshSupply) {
     EXPECT_TRUE(next.activeSelf());
     y.frames(1);
     EXPECT_EQ(y.world.find("Ring"), nullptr);
+}
+
+TEST(Ring, TheTreasureOpensShowsItsContentsAfterTwoSecondsAndEndsTheLevelThirteenLater) {
+    Yard y;
+    GameObject& chest = y.world.createObject("Ring");
+    auto& r = chest.addComponent<Ring>();
+    chest.addComponent<SphereCollider>().isTrigger = true;
+    auto& lid = y.world.createObject("Lid", &chest.transform()).addComponent<Animation>();
+    lid.setEnabled(false);
+    GameObject& keeper = y.world.createObject("Keeper", &chest.transform());
+    auto& animator = y.world.createObject("Figure", &keeper.transform()).addComponent<Animator>();
+    animator.setEnabled(false);
+    GameObject& gold = y.world.createObject("Gold", &chest.transform());
+    gold.setActive(false);
+    y.frames(1);
+    GameConstants::currentLevel = 8;
+    r.checkNextState(&y.ninja->transform(), nullptr);
+    EXPECT_FALSE(chest.getComponent<SphereCollider>()->enabled());
+    EXPECT_TRUE(lid.enabled());
+    EXPECT_TRUE(animator.enabled());
+    y.seconds(2.1f);
+    EXPECT_FALSE(lid.enabled());
+    EXPECT_TRUE(gold.activeSelf());
+    y.seconds(12.8f);
+    EXPECT_EQ(GameConstants::currentGameState, GS::GamePlay);
+    y.seconds(0.2f);
+    EXPECT_EQ(GameConstants::currentGameState, GS::LevelCompleted);
 }
 
 TEST(EnemyWaveController, AWaveOfThreeCompletesNineSecondsAfterItStartsWhenAllDieEarly) {
