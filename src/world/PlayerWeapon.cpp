@@ -1,8 +1,33 @@
-// Hit powers by weapon kind and the hand-over of a strike to the hero it reaches.
+// Hit powers by weapon kind, the shield rule for projectiles, and the hand-over of a strike to the guard or
+// hero it reaches.
 #include "world/PlayerWeapon.h"
 
 #include "hero/HeroCtrl.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "state/GameConstants.h"
+#include "world/CivillionAI.h"
+#include "world/EnemyAI.h"
+#include "world/UserWarnings.h"
+
+namespace {
+
+// A guard with a shield shrugs off arrows and throwing stars; the player is told why once per level.
+bool shielded(vt::Transform& target, const char* warning) {
+    vt::GameObject& g = target.gameObject();
+    if (g.tag != "Enemy") return false;
+    auto* guard = g.getComponent<EnemyAI>();
+    if (!guard || !guard->isArrowAndSurrikenAccepted) return false;
+    vt::GameObject* hud = g.world().findWithTag("HUD");
+    auto* warnings = hud ? hud->getComponent<UserWarnings>() : nullptr;
+    if (warnings)
+        warnings->showWarnningForUser(warning);
+    else
+        vt::Log::write(warning);
+    return true;
+}
+
+} // namespace
 
 VT_COMPONENT(PlayerWeapon) {
     t.field("currentWeapon", &PlayerWeapon::currentWeapon);
@@ -31,16 +56,27 @@ PlayerWeapon::Hit PlayerWeapon::hitOf(Weapon w) {
 
 void PlayerWeapon::WeaponAttack(vt::Transform& pTransform) {
     // Counted are the projectiles that got through to a target, killed or not.
-    if (currentWeapon == Weapon::Arrow) ++GameConstants::EnemyDiedByArrowCounter;
-    if (currentWeapon == Weapon::Surriken) ++GameConstants::EnemyDiedBySurrikenCounter;
+    if (currentWeapon == Weapon::Arrow) {
+        if (shielded(pTransform, "Warning! They have shield, You can't kill him with arrows.")) return;
+        ++GameConstants::EnemyDiedByArrowCounter;
+    }
+    if (currentWeapon == Weapon::Surriken) {
+        if (shielded(pTransform, "Warning! They have shield, You can't kill him with surriken.")) return;
+        ++GameConstants::EnemyDiedBySurrikenCounter;
+    }
     const Hit hit = hitOf(currentWeapon);
     AttackEffect(pTransform, hit.power, hit.isDefend, hit.isArrow);
 }
 
-void PlayerWeapon::AttackEffect(vt::Transform& pTransform, int pHittingPower, bool, bool) {
+void PlayerWeapon::AttackEffect(vt::Transform& pTransform, int pHittingPower, bool isDefend, bool isArrow) {
     vt::GameObject& target = pTransform.gameObject();
-    if (target.tag == "Player") {
+    if (target.tag == "Enemy") {
+        if (auto* guard = target.getComponent<EnemyAI>())
+            guard->GotHit(boostedPower(pHittingPower), isDefend, isArrow);
+    } else if (target.tag == "Player") {
         if (auto* hero = target.getComponent<HeroCtrl>()) hero->GotHit(pHittingPower / 2);
+    } else if (target.tag == "Civillion") {
+        if (auto* civilian = target.getComponent<CivillionAI>()) civilian->showDiedCivilion();
     }
 }
 

@@ -121,9 +121,41 @@ std::string bladeBox() {
            "[0.08, 0.8, 0.04]}}";
 }
 
-// A guard's or townsman's template: the clip player with its clips, the skinned figure and the bones.
+// A guard's weapon part on a bone: a solid box tagged "Weapon" that says which kind of weapon it is. Its
+// touches on the hero during a strike clip hurt him, and the hero's blows land on the guard through it.
+Node weaponPart(const std::string& name, const char* weapon, V3 position, V3 rotation, V3 center, V3 size) {
+    return Node{name,
+                "Weapon",
+                position,
+                rotation,
+                {"{\"type\": \"BoxCollider\", \"fields\": {\"center\": [" + vec(center) + "], \"size\": [" +
+                     vec(size) + "]}}",
+                 "{\"type\": \"PlayerWeapon\", \"fields\": {\"currentWeapon\": " + quoted(weapon) + "}}"},
+                {}};
+}
+
+// Fists and feet for every guard; an armed guard's right hand holds the sword's blade instead of a fist,
+// and a shield on the left forearm stands in for the left fist.
+Attachments guardWeapons(bool sword, bool shield) {
+    Attachments a;
+    const V3 fist{0, -0.1f, 0.4f}, fistSize{0.3f, 0.4f, 0.8f};
+    a["hand.R"] = {sword ? weaponPart("SwordPart", "Sword", {0, -0.06f, 0}, {115, 0, 0}, {0, 0.55f, 0},
+                                      {0.12f, 1.1f, 0.12f})
+                         : weaponPart("RightFist", "Right_Hand", {}, {}, fist, fistSize)};
+    a["hand.L"] = {
+        shield ? weaponPart("ShieldPart", "Sheild", {}, {}, {-0.04f, 0.1f, 0.02f}, {0.1f, 0.55f, 0.45f})
+               : weaponPart("LeftFist", "Left_Hand", {}, {}, fist, fistSize)};
+    // Lifted clear of the ground, so that the feet never rest on the floor.
+    const V3 foot{0, 0.07f, 0.08f}, footSize{0.16f, 0.1f, 0.3f};
+    a["foot.R"] = {weaponPart("RightFoot", "Right_Leg", {}, {}, foot, footSize)};
+    a["foot.L"] = {weaponPart("LeftFoot", "Left_Leg", {}, {}, foot, footSize)};
+    return a;
+}
+
+// A guard's or townsman's template: the clip player with its clips, the skinned figure and the bones with
+// what hangs on them.
 std::string playerTemplate(const std::string& name, const std::string& tag, const std::string& figure,
-                           const std::vector<std::string>& clipNames) {
+                           const std::vector<std::string>& clipNames, const Attachments& parts = {}) {
     std::vector<std::string> paths;
     for (const auto& c : clipNames) paths.push_back(quoted(clipPath(c)));
     Node root{name, tag, {}, {}, {}, {}};
@@ -131,7 +163,7 @@ std::string playerTemplate(const std::string& name, const std::string& tag, cons
                            ", \"clip\": " + quoted(clipPath(clipNames[0])) + ",\n   \"clips\": [" +
                            list(paths) + "]}}",
                        renderer(true, meshPath(figure), true)};
-    root.children = {bones(0, {})};
+    root.children = {bones(0, parts)};
     return root.json(0) + "\n";
 }
 
@@ -260,18 +292,19 @@ int main(int argc, char** argv) {
         const char* tag;
         const char* figure;
         const std::vector<std::string>& clips;
-    } players[] = {{"Guard", "Enemy", "guard", guardClips},
-                   {"GuardSword", "Enemy", "guardSword", guardClips},
-                   {"GuardShield", "Enemy", "guardShield", guardClips},
-                   {"Captain", "Enemy", "captain", guardClips},
-                   {"Gladiator", "Enemy", "gladiator", guardClips},
-                   {"CivilianMan", "Civillion", "civilian", townClips},
-                   {"CivilianWoman", "Civillion", "civilianWoman", townClips},
-                   {"Priest", "Civillion", "priest", townClips},
-                   {"Prisoner", "Civillion", "prisoner", townClips}};
+        Attachments parts;
+    } players[] = {{"Guard", "Enemy", "guard", guardClips, guardWeapons(false, false)},
+                   {"GuardSword", "Enemy", "guardSword", guardClips, guardWeapons(true, false)},
+                   {"GuardShield", "Enemy", "guardShield", guardClips, guardWeapons(true, true)},
+                   {"Captain", "Enemy", "captain", guardClips, guardWeapons(true, false)},
+                   {"Gladiator", "Enemy", "gladiator", guardClips, guardWeapons(true, true)},
+                   {"CivilianMan", "Civillion", "civilian", townClips, {}},
+                   {"CivilianWoman", "Civillion", "civilianWoman", townClips, {}},
+                   {"Priest", "Civillion", "priest", townClips, {}},
+                   {"Prisoner", "Civillion", "prisoner", townClips, {}}};
     for (const auto& p : players)
         ok &= save(dir / "characters" / (std::string(p.name) + ".json"),
-                   playerTemplate(p.name, p.tag, p.figure, p.clips));
+                   playerTemplate(p.name, p.tag, p.figure, p.clips, p.parts));
     ok &= save(dir / "characters" / "Onlooker.json",
                playerTemplate("Onlooker", "", "onlooker", {"Clapping", "Victory", "idle"}));
     ok &= save(dir / "characters" / "Ninja.json", heroTemplate());

@@ -1,0 +1,267 @@
+// Guards in a headless world with real physics, navigation and clips: noticing, giving up, the hits that
+// kill, the damage bonus, blocking, the shield rule, the health bar, death and the caught-hero slow motion.
+#include "world/EnemyAI.h"
+#include "common/Cues.h"
+#include "common/TempDir.h"
+#include "hero/HeroCtrl.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "state/GameConstants.h"
+#include "world/PlayerWeapon.h"
+#include "world/UserWarnings.h"
+#include "world/WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+using namespace worldtest;
+
+TEST(EnemyAI, NoticesTheHeroOnlyStrictlyInsideItsRange) {
+    for (float d : {3.0f, 2.99f}) {
+        Yard y;
+        EnemyAI& g = y.guard("Guard", {0, 0, 0});
+        y.seconds(0.5f);
+        ASSERT_FALSE(g.isStartTracking);
+        y.heroAt(g, d);
+        y.frames(1);
+        EXPECT_EQ(g.isStartTracking, d < 3.0f) << d;
+        EXPECT_EQ(GameConstants::isTrackedByEnemy, false);
+    }
+}
+
+TEST(EnemyAI, ADefaultGuardGivesUpBeyondOneAndAHalfTimesItsRange) {
+    for (float d : {4.0f, 4.6f}) {
+        Yard y;
+        EnemyAI& g = y.guard("Guard", {0, 0, 0}, {{-6, 0, 0}, {-6, 0, 6}});
+        y.seconds(0.5f);
+        ASSERT_TRUE(g.isPatrolling);
+        y.heroAt(g, 2.5f);
+        y.frames(1);
+        ASSERT_TRUE(g.isStartTracking);
+        ASSERT_FALSE(g.isPatrolling);
+        y.heroAt(g, d);
+        y.frames(1);
+        const bool gaveUp = d > 4.5f;
+        EXPECT_EQ(g.isStartTracking, !gaveUp) << d;
+        EXPECT_EQ(g.isPatrolling, gaveUp) << d;
+        if (gaveUp) {
+            // Back toward the way point it was heading for, walking.
+            y.seconds(0.5f);
+            EXPECT_NEAR(g.patrolSpeed, 1.25f, 1e-6f);
+            EXPECT_TRUE(g.getComponent<Animation>()->IsPlaying("walking"));
+        }
+    }
+}
+
+TEST(EnemyAI, TwoSwordHitsFivePunchesOrOneArrowKillADefaultGuard) {
+    struct Case {
+        PlayerWeapon::Weapon weapon;
+        int power;
+        int hitsToKill;
+    } cases[] = {{PlayerWeapon::Weapon::Sword, 50, 2},
+                 {PlayerWeapon::Weapon::Right_Hand, 20, 5},
+                 {PlayerWeapon::Weapon::Arrow, 1000, 1}};
+    for (const auto& c : cases) {
+        Yard y;
+        EnemyAI& g = y.guard("Guard", {0, 0, 0});
+        y.seconds(0.2f);
+        PlayerWeapon& weapon = y.part(c.weapon);
+        int landed = 0, blocked = 0;
+        while (!g.isDied && landed + blocked < 40) {
+            const int before = g.currentHealth;
+            const bool barBefore = g.healthBarAttached();
+            weapon.WeaponAttack(g.transform());
+            EXPECT_TRUE(g.isAlwaysTracking);
+            if (g.currentHealth == before) {
+                ++blocked;
+                EXPECT_TRUE(g.getComponent<Animation>()->IsPlaying("defend"));
+                EXPECT_EQ(g.healthBarAttached(), barBefore);
+            } else {
+                ++landed;
+                EXPECT_EQ(before - g.currentHealth, c.power);
+            }
+            y.frames(1);
+        }
+        EXPECT_TRUE(g.isDied) << c.power;
+        EXPECT_EQ(landed, c.hitsToKill) << c.power;
+        if (c.weapon == PlayerWeapon::Weapon::Arrow) {
+            EXPECT_EQ(blocked, 0);
+        }
+        if (c.weapon == PlayerWeapon::Weapon::Sword) {
+            EXPECT_EQ(g.currentHealth, 0);
+        }
+        EXPECT_EQ(GameConstants::EnemyDiedCounter, 1);
+        EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, c.weapon == PlayerWeapon::Weapon::Arrow ? 1 : 0);
+        // A further blow on the dead guard changes nothing.
+        weapon.WeaponAttack(g.transform());
+        EXPECT_EQ(GameConstants::EnemyDiedCounter, 1);
+    }
+}
+
+TEST(EnemyAI, TheDamageBonusIsAddedInSinglePrecisionAndNeverReachesTheHero) {
+    struct Case {
+        int boost, power, damage;
+    } cases[] = {{0, 20, 20}, {20, 20, 24}, {46, 30, 43}, {-5, 50, 50}};
+    for (const auto& c : cases) {
+        Yard y;
+        EnemyAI& g = y.guard("Guard", {0, 0, 0});
+        y.frames(2);
+        GameConstants::boostFactore = c.boost;
+        PlayerWeapon::AttackEffect(g.transform(), c.power, false, false);
+        EXPECT_EQ(g.currentHealth, 100 - c.damage) << c.boost << " on " << c.power;
+        const int heroBefore = y.hero->currentHealth;
+        PlayerWeapon::AttackEffect(y.ninja->transform(), 30, true, false);
+        EXPECT_EQ(heroBefore - y.hero->currentHealth, 15);
+    }
+}
+
+TEST(EnemyAI, TheHealthBarShowsWhatIsLeftOnItsDepthAxisAndGoesWithDeath) {
+    Yard y;
+    EnemyAI& g = y.guard("Guard", {0, 0, 0});
+    y.frames(2);
+    EXPECT_FALSE(g.healthBarAttached());
+    PlayerWeapon::AttackEffect(g.transform(), 20, false, false);
+    ASSERT_TRUE(g.healthBarAttached());
+    Transform& bar = g.healthBar->transform();
+    ASSERT_NE(bar.parent(), nullptr);
+    EXPECT_EQ(bar.parent()->parent(), &g.transform());
+    Vec3 s = bar.localScale();
+    EXPECT_NEAR(s.x, 2, 1e-6f);
+    EXPECT_NEAR(s.y, 2, 1e-6f);
+    EXPECT_NEAR(s.z, 0.8f, 1e-6f);
+    PlayerWeapon::AttackEffect(g.transform(), 50, false, false);
+    EXPECT_NEAR(bar.localScale().z, 0.3f, 1e-6f);
+    PlayerWeapon::AttackEffect(g.transform(), 50, false, false);
+    EXPECT_TRUE(g.isDied);
+    EXPECT_FALSE(bar.parent()->gameObject().activeSelf());
+    // The body's box goes at once; navigation 1.2 s later.
+    EXPECT_FALSE(g.getComponent<BoxCollider>()->enabled());
+    auto* nav = g.getComponent<NavMeshAgent>();
+    y.seconds(1.1f);
+    EXPECT_TRUE(nav->enabled());
+    y.seconds(0.2f);
+    EXPECT_FALSE(nav->enabled());
+    EXPECT_TRUE(g.getComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(g.getComponent<Rigidbody>()->useGravity);
+}
+
+TEST(EnemyAI, ShieldedGuardsShrugOffArrowsAndStarsWithAWarningButStillHunt) {
+    struct Case {
+        PlayerWeapon::Weapon weapon;
+        const char* warning;
+    } cases[] = {
+        {PlayerWeapon::Weapon::Arrow, "Warning! They have shield, You can't kill him with arrows."},
+        {PlayerWeapon::Weapon::Surriken, "Warning! They have shield, You can't kill him with surriken."}};
+    for (const auto& c : cases) {
+        Yard y;
+        GameObject& hud = y.world.createObject("HUD");
+        hud.tag = "HUD";
+        auto& warnings = hud.addComponent<WarningLog>();
+        EnemyAI& g = y.guard("GuardShield", {0, 0, 0});
+        y.frames(2);
+        ASSERT_TRUE(g.isArrowAndSurrikenAccepted);
+        // A projectile striking the guard: destroyed, resolved, the guard set on the hero.
+        GameObject* shot = y.world.instantiate(*y.world.loadTemplate(c.weapon == PlayerWeapon::Weapon::Arrow
+                                                                         ? "templates/weapons/Arrow.json"
+                                                                         : "templates/weapons/Surriken.json"),
+                                               {0, 30, 0}, Quat{});
+        Collision hit;
+        hit.gameObject = shot;
+        hit.transform = &shot->transform();
+        g.onCollisionEnter(hit);
+        EXPECT_EQ(warnings.shown, std::vector<std::string>{c.warning});
+        EXPECT_EQ(g.currentHealth, 100);
+        EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 0);
+        EXPECT_EQ(GameConstants::EnemyDiedBySurrikenCounter, 0);
+        EXPECT_TRUE(g.isAlwaysTracking);
+        y.frames(1);
+        EXPECT_EQ(y.world.findAny("Arrow(Clone)"), nullptr);
+        EXPECT_EQ(y.world.findAny("Surriken(Clone)"), nullptr);
+    }
+}
+
+TEST(EnemyAI, AThrowingStarOnAnUnshieldedGuardCountsAndTakesHalfItsHealth) {
+    Yard y;
+    EnemyAI& g = y.guard("Guard", {0, 0, 0});
+    y.frames(2);
+    PlayerWeapon& star = y.part(PlayerWeapon::Weapon::Surriken);
+    star.WeaponAttack(g.transform());
+    EXPECT_EQ(g.currentHealth, 50);
+    star.WeaponAttack(g.transform());
+    EXPECT_TRUE(g.isDied);
+    EXPECT_EQ(GameConstants::EnemyDiedBySurrikenCounter, 2);
+}
+
+TEST(EnemyAI, AGuardThatCatchesTheHeroSlowsTheGameForFiveRealSecondsThenFailsTheLevel) {
+    Yard y;
+    EnemyAI& catcher = y.guard("Captain", {0, 0, 0});
+    catcher.isLevelFailWhenCaught = true;
+    EnemyAI& other = y.guard("Guard", {10, 0, 10});
+    y.seconds(0.3f);
+    y.heroAt(catcher, 2.0f);
+    y.frames(1);
+    EXPECT_TRUE(GameConstants::isTrackedByEnemy);
+    EXPECT_NEAR(y.world.time().timeScale, 0.1f, 1e-6f);
+    EXPECT_TRUE(other.isAlwaysTracking);
+    y.seconds(4.8f);
+    EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay);
+    y.seconds(0.4f);
+    EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::LevelFailed);
+    EXPECT_NEAR(y.world.time().timeScale, 1.0f, 1e-6f);
+}
+
+TEST(EnemyAI, AGuardDrawsItsAttackIntervalOnceWithinItsRange) {
+    Yard y;
+    for (int i = 0; i < 8; ++i) {
+        EnemyAI& g = y.guard("Guard", {static_cast<float>(i * 2), 0, 5});
+        y.frames(1);
+        EXPECT_GE(g.attackInterval(), 2.0f);
+        EXPECT_LE(g.attackInterval(), 3.0f);
+    }
+}
+
+TEST(EnemyAI, AGuardAtStrikingDistanceStrikesAndItsPartsHurtTheHero) {
+    Yard y;
+    // Free to be pushed, the hero stands on the floor.
+    y.ninja->getComponent<Rigidbody>()->isKinematic = false;
+    EnemyAI& g = y.guard("GuardSword", {0, 0, 0});
+    g.isAlwaysTracking = true;
+    y.placeHero({0, 0, 1.5f});
+    y.seconds(0.5f);
+    const int start = y.hero->currentHealth;
+    y.seconds(8);
+    EXPECT_TRUE(g.isAlwaysTracking);
+    // Every blow that landed took 25 (sword) or 15 (foot).
+    const int lost = start - y.hero->currentHealth;
+    EXPECT_GT(lost, 0);
+}
+
+TEST(EnemyAI, GuardsWithoutTheirPartsOrWayPointsCarryOnAndSayWhy) {
+    Yard y;
+    GameObject& bare = y.world.createObject("Bare");
+    bare.tag = "Enemy";
+    auto& ai = bare.addComponent<EnemyAI>();
+    ai.patrolWayPoints = {nullptr, nullptr};
+    y.frames(2);
+    EXPECT_TRUE(Log::contains("Bare has no navigation agent"));
+    EXPECT_TRUE(Log::contains("Bare has a missing way point"));
+    y.heroAt(ai, 1.0f);
+    y.seconds(1);
+    EXPECT_TRUE(ai.isStartTracking);
+    PlayerWeapon::AttackEffect(bare.transform(), 200, false, false);
+    EXPECT_TRUE(ai.isDied);
+    y.seconds(1.5f);
+}
+
+} // namespace
