@@ -87,9 +87,10 @@ void HeroCamera::start() {
 
 void HeroCamera::lateUpdate() {
     vt::InputState& in = world().input();
-    camInput.doFPS = in.keyDown("1");
-    camInput.doOrbit = in.keyDown("2");
-    camInput.do3rdP = in.keyDown("3");
+    // Buttons of their own: the number keys punch and kick, and a blow must never flip the view.
+    camInput.doFPS = in.buttonDown("FirstPersonCam");
+    camInput.doOrbit = in.buttonDown("OrbitCam");
+    camInput.do3rdP = in.buttonDown("ThirdPersonCam");
     camInput.doLShift = in.key("LeftShift");
     camInput.mX = touchPad ? touchPad->horizontal() : 0.0f;
     camInput.mY = touchPad ? touchPad->vertical() : 0.0f;
@@ -118,6 +119,9 @@ float HeroCamera::ClampAngle(float angle, float min, float max) {
 
 void HeroCamera::IdleOrbit() {
     if (!hCtrl || !cam) return;
+    // First person is the player's own choice and stays while he stands; only the follow view rests as an
+    // orbit.
+    if (camState == CameraState::FirstPerson) return;
     if (hCtrl->cameraAxisV() == 0.0f && hCtrl->cameraAxisH() == 0.0f) {
         camState = CameraState::Orbit;
     } else if (camState == CameraState::Orbit) {

@@ -220,15 +220,16 @@ void HeroCtrl::onAnimatorMove() {
 }
 
 void HeroCtrl::lateUpdate() {
-    // The dive tilt owns the body's pitch while swimming.
-    if (canSwim && baseState == BaseState::Swim) return;
     if (!changeCamState) return;
     changeCamState = false;
+    // The dive tilt owns the body's pitch while swimming; a press there is dropped, not kept for later.
+    if (canSwim && baseState == BaseState::Swim) return;
     auto* camera = getComponent<HeroCamera>();
     if (!camera) return;
+    // The orbit around a standing hero is the follow view at rest, so the button takes both to first person.
     if (camera->camState == HeroCamera::CameraState::FirstPerson)
         camera->ChangeGameControls(HeroCamera::CameraState::ThirdPerson);
-    else if (camera->camState == HeroCamera::CameraState::ThirdPerson)
+    else
         camera->ChangeGameControls(HeroCamera::CameraState::FirstPerson);
 }
 

@@ -66,10 +66,14 @@ struct HeroScene {
         for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
     }
     // One frame with a key held down in it.
+    // The camera's own mode buttons: "1" first person, "2" orbit, "3" third person in these tables.
     void pressKey(const char* key) {
-        world.input().setKey(key, true);
+        const char* button = std::string_view(key) == "1"   ? "FirstPersonCam"
+                             : std::string_view(key) == "2" ? "OrbitCam"
+                                                            : "ThirdPersonCam";
+        world.input().setButton(button, true);
         frames();
-        world.input().setKey(key, false);
+        world.input().setButton(button, false);
     }
     // How far the camera sits from the pivot above the hero, along its own view axis.
     float camDistance() const {
@@ -249,10 +253,13 @@ TEST(HeroCamera, EachModeHasItsFieldOfView) {
         State mode;
         float fov;
     };
+    const char* fps = "FirstPersonCam";
+    const char* orbit = "OrbitCam";
+    const char* third = "ThirdPersonCam";
     const Case cases[] = {
-        {{"1"}, State::FirstPerson, 80},      {{"2"}, State::Orbit, 70},
-        {{"3"}, State::ThirdPerson, 70},      {{"1"}, State::FirstPerson, 80},
-        {{"3", "1"}, State::FirstPerson, 80}, {{"2", "3"}, State::Orbit, 70},
+        {{fps}, State::FirstPerson, 80},        {{orbit}, State::Orbit, 70},
+        {{third}, State::ThirdPerson, 70},      {{fps}, State::FirstPerson, 80},
+        {{third, fps}, State::FirstPerson, 80}, {{orbit, third}, State::Orbit, 70},
     };
     HeroScene s;
     s.heroCam->useIdleOrbit = false;
@@ -260,14 +267,26 @@ TEST(HeroCamera, EachModeHasItsFieldOfView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys.front()) + (c.keys.size() > 1 ? "+" : ""));
         s.lens->fieldOfView = 60;
-        for (const char* k : c.keys) s.world.input().setKey(k, true);
+        for (const char* k : c.keys) s.world.input().setButton(k, true);
         s.frames();
-        for (const char* k : c.keys) s.world.input().setKey(k, false);
+        for (const char* k : c.keys) s.world.input().setButton(k, false);
         EXPECT_EQ(s.heroCam->camState, c.mode);
         EXPECT_FLOAT_EQ(s.lens->fieldOfView, c.fov);
         s.frames();
         EXPECT_EQ(s.heroCam->camState, c.mode);
     }
+    // The punch and kick keys and buttons leave the view alone.
+    for (const char* k : {"1", "2", "3"}) {
+        s.world.input().setKey(k, true);
+        s.frames();
+        s.world.input().setKey(k, false);
+    }
+    for (const char* b : {"Punch", "Kick"}) {
+        s.world.input().setButton(b, true);
+        s.frames();
+        s.world.input().setButton(b, false);
+    }
+    EXPECT_EQ(s.heroCam->camState, State::Orbit);
 
     // The hero's camera button, and a scene binding by number or name, go through the same change.
     s.heroCam->ChangeGameControls(State::FirstPerson);
@@ -384,11 +403,17 @@ TEST(HeroCamera, TheIdleOrbitCirclesAStandingHeroAndTurnsHimOnceHeMoves) {
     EXPECT_LT(signedAngle(s.hero->eulerAngles().z), 15);
     EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
 
-    // Standing still again gives the orbit back, from first person too; without the idle orbit it stays.
-    s.pressKey("1");
+    // Standing still again gives the orbit back, but not from first person, which the player chose;
+    // without the idle orbit the follow view stays.
+    s.frames();
     s.link->h = 0;
     s.frames();
     EXPECT_EQ(s.heroCam->camState, State::Orbit);
+    s.pressKey("1");
+    s.frames(30);
+    EXPECT_EQ(s.heroCam->camState, State::FirstPerson);
+    s.link->h = 0.3f;
+    s.pressKey("3");
     s.heroCam->useIdleOrbit = false;
     s.pressKey("3");
     s.frames(3);

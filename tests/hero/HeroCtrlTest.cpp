@@ -121,16 +121,17 @@ TEST(HeroCtrlMotion, StopsAtAWallInsteadOfRunningIntoIt) {
     EXPECT_GT(z, 2.0f);
 }
 
-TEST(HeroCtrlCamera, CameraButtonSwapsFirstAndThirdPersonOnly) {
+TEST(HeroCtrlCamera, CameraButtonSwapsFirstPersonAndTheFollowViewButNotWhileSwimming) {
     struct Case {
         Cam before;
         Cam after;
         Base state;
     };
-    for (Case c :
-         {Case{Cam::FirstPerson, Cam::ThirdPerson, Base::Base},
-          Case{Cam::ThirdPerson, Cam::FirstPerson, Base::Base}, Case{Cam::Orbit, Cam::Orbit, Base::Base},
-          Case{Cam::ThirdPerson, Cam::ThirdPerson, Base::Swim}}) {
+    // The resting orbit of a standing hero goes to first person too: the button must work standing still.
+    for (Case c : {Case{Cam::FirstPerson, Cam::ThirdPerson, Base::Base},
+                   Case{Cam::ThirdPerson, Cam::FirstPerson, Base::Base},
+                   Case{Cam::Orbit, Cam::FirstPerson, Base::Base},
+                   Case{Cam::ThirdPerson, Cam::ThirdPerson, Base::Swim}}) {
         SCOPED_TRACE(static_cast<int>(c.before) * 10 + static_cast<int>(c.state));
         HeroWorld w;
         auto* camera = w.ninja->getComponent<HeroCamera>();
@@ -138,6 +139,10 @@ TEST(HeroCtrlCamera, CameraButtonSwapsFirstAndThirdPersonOnly) {
         camera->camState = c.before;
         w.hero->baseState = c.state;
         w.press("CamControl");
+        EXPECT_EQ(camera->camState, c.after);
+        // A press while swimming is dropped, not kept until he leaves the water.
+        w.hero->baseState = Base::Base;
+        w.frames(2);
         EXPECT_EQ(camera->camState, c.after);
     }
 }

@@ -156,13 +156,19 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     case K::Key:
         key(e.name, e.down);
         break;
-    case K::MouseButton:
-        if (e.button != SDL_BUTTON_LEFT) break;
-        if (e.down)
-            ui_.pointerDown(0, e.position);
-        else
-            ui_.pointerUp(0, e.position);
+    case K::MouseButton: {
+        // A press on a widget is the widget's; any other press is a bound button (a punch, a kick).
+        bool onWidget = false;
+        if (e.button == SDL_BUTTON_LEFT) {
+            if (e.down)
+                onWidget = ui_.pointerDown(0, e.position);
+            else
+                ui_.pointerUp(0, e.position);
+        }
+        const std::string name = mouseButtonName(e.button);
+        if (!name.empty() && !onWidget) key(name, e.down);
         break;
+    }
     case K::MouseMove:
         // A drag on a widget is the widget's; any other movement looks around.
         if (ui_.isCaptured(0))
