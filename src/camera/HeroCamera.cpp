@@ -80,9 +80,17 @@ void HeroCamera::start() {
         yAngl = e.x;
     }
     curDist = desDist = finalDist = heroDistance;
-    world().input().setCursorVisible(false);
     if (!headBone) headBone = lastNamed(*hero, "head");
     touchPad = hCtrl ? hCtrl->cameraTouchPad() : nullptr;
+}
+
+void HeroCamera::onEnable() {
+    // The mouse looks around while this camera runs; without it (menus, another scene) it is a pointer.
+    world().input().setCursorVisible(false);
+}
+
+void HeroCamera::onDisable() {
+    world().input().setCursorVisible(true);
 }
 
 void HeroCamera::lateUpdate() {

@@ -62,6 +62,8 @@ public:
     CamInput camInput;
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void lateUpdate() override;
 
     // The hero's camera button: sets the field of view for `pCamState`, takes that mode and places the

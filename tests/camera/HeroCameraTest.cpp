@@ -180,6 +180,10 @@ TEST(HeroCamera, StartTakesTheViewFromTheMainCameraAndTheHudFromTheHero) {
     // The follow camera turns the hero to its heading and takes the map view along.
     EXPECT_NEAR(signedAngle(s.hero->eulerAngles().y), 30, 1e-3f);
     EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
+    // Gone with its hero (a scene change), the camera gives the pointer back for the menus.
+    s.world.destroy(&s.hero->gameObject());
+    s.frames();
+    EXPECT_TRUE(s.world.input().cursorVisible());
 }
 
 TEST(HeroCamera, WithoutAHeroControllerTheIdleOrbitDoesNothing) {

@@ -183,6 +183,28 @@ TEST(InputPump, MouseClicksWidgetsAndLooksAroundOtherwise) {
     EXPECT_EQ(f.in.axis("Mouse X"), 0);
 }
 
+TEST(InputPump, TheMouseIsHeldOnlyWhileWantedAndTheWindowHasFocus) {
+    PumpFixture f;
+    auto window = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+        f.pump.poll();
+    };
+    EXPECT_FALSE(f.pump.mouseCaptured());
+    f.pump.captureMouse(true);
+    EXPECT_TRUE(f.pump.mouseCaptured());
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(f.pump.mouseCaptured()) << "released while the window is in the background";
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(f.pump.mouseCaptured()) << "taken again on return";
+    f.pump.captureMouse(false);
+    EXPECT_FALSE(f.pump.mouseCaptured());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(f.pump.mouseCaptured()) << "focus alone does not take it on pause";
+}
+
 TEST(InputPump, WindowEventsGoBackToTheCaller) {
     PumpFixture f;
     SDL_Event e{};

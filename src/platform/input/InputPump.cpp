@@ -46,6 +46,10 @@ bool translate(const SDL_Event& ev, int screenHeight, InputEvent& out) {
             out.kind = InputEvent::Kind::FocusLost;
             return true;
         }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            out.kind = InputEvent::Kind::FocusGained;
+            return true;
+        }
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
             out.kind = InputEvent::Kind::Quit;
             return true;
@@ -118,6 +122,7 @@ InputPump::InputPump(World& world, UiSystem& ui, KeyBindings bindings)
 }
 
 InputPump::~InputPump() {
+    captureMouse(false);
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -210,8 +215,23 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
         break;
     case K::FocusLost:
         releaseEverything();
+        focused_ = false;
+        captureMouse(captureWanted_);
+        break;
+    case K::FocusGained:
+        focused_ = true;
+        captureMouse(captureWanted_);
         break;
     }
+}
+
+void InputPump::captureMouse(bool wanted) {
+    captureWanted_ = wanted;
+    const bool capture = wanted && focused_;
+    if (capture == captured_) return;
+    captured_ = capture;
+    // Without a window to hold the pointer (headless tests) SDL refuses; the look axes work either way.
+    SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 void InputPump::key(const std::string& name, bool down) {
