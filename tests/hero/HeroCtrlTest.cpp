@@ -289,3 +289,38 @@ TEST(HeroWallRun, RunLastsAQuarterOfThePauseThenPausesForIt) {
 }
 
 } // namespace
+
+TEST(HeroCtrlMotion, AHeroSunkIntoAWallIsNeverCarriedThroughIt) {
+    // A wall run up pushes the capsule into the wall; the sweep of the next steps starts inside it.
+    HeroWorld w;
+    w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    w.box("LedgeWall", {0, 2, 1}, {6, 4, 0.6f});
+    const float radius = w.ninja->getComponent<vt::CapsuleCollider>()->radius;
+    w.rb->setPosition({0, 0, 0.7f - radius + 0.15f});
+    w.frames(1);
+    w.stick(0, 1, 3);
+    EXPECT_LT(w.ninja->transform().position().z, 0.7f) << "his centre never enters the wall";
+}
+
+TEST(HeroCtrlGround, BelowTheLevelHeIsPutBackOnTheLastSafeGroundAtRest) {
+    HeroWorld w;
+    w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    w.rb->setPosition({3, 0, 2});
+    w.frames(30);
+    ASSERT_TRUE(w.hero->Grounded());
+    // Off the floor's edge: nothing below him.
+    w.rb->setPosition({30, 0, 0});
+    bool putBack = false;
+    for (int i = 0; i < 240 && !putBack; ++i) {
+        w.frames(1);
+        putBack = vt::distance(w.ninja->transform().position(), Vec3{3, 0, 2}) < 0.05f;
+    }
+    ASSERT_TRUE(putBack);
+    EXPECT_NEAR(w.rb->velocity().y, 0, 0.5f) << "a kept fall speed would send him through the ground";
+    bool logged = false;
+    for (const auto& line : vt::Log::captured())
+        logged = logged || line.find("below the level") != std::string::npos;
+    EXPECT_TRUE(logged);
+    w.frames(60);
+    EXPECT_NEAR(w.ninja->transform().position().y, 0, 0.05f) << "and he stays on it";
+}

@@ -230,3 +230,20 @@ TEST_F(YardFixture, ClimbablesAreInReachOfTheHandholdSearchFromTheGround) {
 }
 
 } // namespace
+
+TEST_F(YardFixture, WallsCloseTheYardOnEverySide) {
+    // Walked along the ground in any direction from the middle, the hero meets a wall before the ground
+    // ends: he can never walk off the yard.
+    for (int i = 0; i < 32; ++i) {
+        const float a = static_cast<float>(i) * 2 * 3.14159265f / 32;
+        const Vec3 dir{std::sin(a), 0, std::cos(a)};
+        for (float height : {0.5f, 1.6f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(k.physics.raycast({0, height, -2}, dir, hit, 60))
+                << "open towards " << dir.x << ", " << dir.z;
+            const Vec3 beyond = hit.point + dir * 0.3f;
+            EXPECT_LT(std::max(std::abs(beyond.x), std::abs(beyond.z)), 21.5f)
+                << "first wall lies off the ground towards " << dir.x << ", " << dir.z;
+        }
+    }
+}
