@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TouchPad.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,52 @@ TEST(HeroCamera, TheIdleOrbitCirclesAStandingHeroAndTurnsHimOnceHeMoves) {
     s.pressKey("3");
     s.frames(3);
     EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeroCamera, TheHeroHidesWhenTheCameraMustComeIntoHimAndShowsAgainOnceItIsOut) {
+    HeroScene s;
+    // On the player's layer, which the slanted wall cast of a near camera would otherwise stop at.
+    s.hero->gameObject().layer = 8;
+    auto& capsule = s.hero->gameObject().addComponent<vt::CapsuleCollider>();
+    capsule.center = {0, 0.9f, 0};
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    vt::GameObject& body = s.world.createObject("Body", s.hero);
+    body.addComponent<vt::MeshRenderer>();
+    vt::GameObject& blade = s.world.createObject("Blade", s.hero);
+    blade.addComponent<vt::MeshRenderer>();
+    blade.addComponent<vt::BoxCollider>().isTrigger = true;
+    auto heroShown = [&] { return s.lens->cullingMask.contains(8); };
+    s.link->v = 1;
+    s.frames();
+    EXPECT_EQ(body.layer, 8) << "his meshes go on his layer";
+    EXPECT_EQ(blade.layer, 0) << "a part that hits keeps its layer";
+    EXPECT_TRUE(heroShown());
+    EXPECT_TRUE(s.lens->cullingMask.contains(0));
+    EXPECT_LE(s.lens->nearClipPlane, s.heroCam->offsetFromWall)
+        << "a wall the camera stops at is not cut open";
+
+    // Backed against a wall, the camera comes in to his head.
+    vt::GameObject& wall = s.wall(-0.35f);
+    s.frames();
+    EXPECT_FALSE(heroShown());
+    EXPECT_TRUE(s.lens->cullingMask.contains(0)) << "the level stays";
+    wall.setActive(false);
+    s.frames(120);
+    EXPECT_TRUE(heroShown());
+    EXPECT_GT(s.camDistance(), 1.9f) << "his own capsule never stops the camera";
+
+    // First person looks out from inside his head.
+    s.heroCam->ChangeGameControls(State::FirstPerson);
+    s.frames();
+    EXPECT_FALSE(heroShown());
+    s.heroCam->ChangeGameControls(State::ThirdPerson);
+    s.frames(120);
+    EXPECT_TRUE(heroShown());
 }
 
 } // namespace
