@@ -253,8 +253,11 @@ Vec3 HeroCtrl::unblockedMove(Vec3 delta) {
     const Vec3 across = delta - up * dot(delta, up);
     const float length = across.length();
     if (!physics || !col || length < 1e-5f) return delta;
-    // The hero's own layer holds its capsule and the ragdoll's limbs, which never block it.
+    // What he can stand on he cannot walk through: the beam and the climbables sit on a layer his capsule
+    // passes (so that he can hang on them), yet they stop him as walls do. His own layer holds his capsule
+    // and the ragdoll's limbs, which never block him.
     vt::LayerMask mask = physics->collisionMask(gameObject().layer);
+    mask.value |= groundLayers.value;
     mask.value &= ~(1u << gameObject().layer);
     const float r = col->radius;
     const Vec3 dir = across / length;
@@ -300,7 +303,9 @@ float HeroCtrl::lowestGround() const {
     float lowest = kNoFloor;
     bool any = false;
     for (vt::Collider* c : world().all<vt::Collider>()) {
-        if (c->isTrigger || !c->gameObject().activeInHierarchy() || c->transform().isChildOf(*hero)) continue;
+        if (c->isTrigger || !c->gameObject().activeInHierarchy() || c->transform().isChildOf(*hero) ||
+            &c->transform() == hero)
+            continue;
         const float y = c->bounds().min().y;
         lowest = any ? std::min(lowest, y) : y;
         any = true;

@@ -324,3 +324,24 @@ TEST(HeroCtrlGround, BelowTheLevelHeIsPutBackOnTheLastSafeGroundAtRest) {
     w.frames(60);
     EXPECT_NEAR(w.ninja->transform().position().y, 0, 0.05f) << "and he stays on it";
 }
+
+TEST(HeroCtrlMotion, RunningOrJumpingAtTheBeamNeverLeavesHimInsideIt) {
+    for (bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "jumping" : "running");
+        HeroWorld w;
+        w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+        // The yard's balance beam: a plank between knee and hip height, across his way.
+        w.box("Plank", {0, 0.5f, 1.2f}, {6, 0.2f, 0.3f}, 9);
+        float deepest = 1;
+        for (int i = 0; i < 180; ++i) {
+            w.world.input().setAxis("Vertical", 1);
+            w.world.input().setButton("Jump", jump && i % 40 == 20);
+            w.frames(1);
+            const Vec3 p = w.ninja->transform().position();
+            // How far his axis is from the plank's side while he stands with the plank at his body's height.
+            const bool standing = w.hero->Grounded() && std::abs(w.rb->velocity().y) < 0.05f;
+            if (standing && p.y < 0.6f) deepest = std::min(deepest, std::abs(p.z - 1.2f) - 0.15f);
+        }
+        EXPECT_GT(deepest, 0.25f) << "his capsule went into the plank";
+    }
+}
