@@ -1,6 +1,7 @@
 // Script steps of the scenario runner.
 #include "app/ScenarioRunner.h"
 
+#include "app/PlayMonkey.h"
 #include "app/Shot.h"
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
@@ -182,6 +183,30 @@ private:
         if (!ok) ++failures;
     }
 
+    // Random play for a time; the first broken invariant is a failed expectation with what it takes to
+    // replay it (the seed and the frame).
+    void monkeyStep(const Data& s, const char*) {
+        const double forSeconds = number(s, "monkey");
+        const uint64_t seed = s.has("seed") ? static_cast<uint64_t>(number(s, "seed")) : 1;
+        PlayMonkey monkey(world_, seed, [this] { frames(1); });
+        MonkeyResult r = monkey.play(static_cast<int>(std::ceil(forSeconds / dt_ - 1e-6)));
+        const bool ok = r.violation.empty();
+        ++expectations;
+        if (!ok) ++failures;
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("time").setNumber(world_.time().time);
+        line.out().member("monkey").setNumber(forSeconds);
+        line.out().member("seed").setInteger(static_cast<int64_t>(seed));
+        line.out().member("frames").setInteger(r.frames);
+        if (!ok) {
+            line.out().member("violation").setString(r.violation);
+            line.out().member("frame").setInteger(r.violationFrame);
+        }
+        line.out().member("ok").setBool(ok);
+        emit(line);
+    }
+
     std::string text(const Data& s, const char* key) {
         Data v = s.get(key);
         if (!v.isString()) throw ScriptError(std::string("\"") + key + "\" must be a string");
@@ -286,6 +311,7 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"until", comparisonKeys({"timeout"}), &Run::untilStep},
         {"shot", {"width", "height"}, &Run::shotStep},
         {"expectLog", {}, &Run::expectLogStep},
+        {"monkey", {"seed"}, &Run::monkeyStep},
     };
     return kinds;
 }
