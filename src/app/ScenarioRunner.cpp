@@ -125,6 +125,13 @@ private:
             world_.input().setAxis(name, 0);
         }
     }
+    // Recorded play: one frame of the recorded length, and buttons and keys held or let go.
+    void frameStep(const Data& s, const char*) { tickGame(world_, static_cast<float>(number(s, "frame"))); }
+    void heldStep(const Data& s, const char* key) {
+        const Data held = s.get("held");
+        if (!held.isBool()) throw ScriptError("\"held\" must be true or false");
+        setButton(text(s, key), std::string_view(key) == "setKey", held.boolean());
+    }
     void setStep(const Data& s, const char*) {
         std::string error;
         if (!writeFieldPath(world_, text(s, "set"), s.get("value"), error)) throw ScriptError(error);
@@ -312,6 +319,9 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"shot", {"width", "height"}, &Run::shotStep},
         {"expectLog", {}, &Run::expectLogStep},
         {"monkey", {"seed"}, &Run::monkeyStep},
+        {"frame", {}, &Run::frameStep},
+        {"setButton", {"held"}, &Run::heldStep},
+        {"setKey", {"held"}, &Run::heldStep},
     };
     return kinds;
 }
