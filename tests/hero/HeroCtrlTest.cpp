@@ -244,8 +244,10 @@ TEST(HeroWallRun, ChoosesTheWallAndItsVelocity) {
         {true, true, false, 1.0f, true, true, false, {0, 3, 1}},
         {false, false, true, 1.0f, false, false, true, {0, 0, 0.5f}},
         {false, false, false, 1.0f, false, false, false, {0, 0, 0}},
-        // Stick pulled back: no run even beside a wall.
+        // Stick pulled back: no run even beside a wall; the run starts at a fifth of a push.
         {true, false, false, 0.1f, false, false, false, {0, 0, 0}},
+        {true, false, false, 0.19f, false, false, false, {0, 0, 0}},
+        {true, false, false, 0.2f, true, false, false, {0, 3, 0.2f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right) + std::to_string(c.ahead) + " v " +
@@ -344,4 +346,54 @@ TEST(HeroCtrlMotion, RunningOrJumpingAtTheBeamNeverLeavesHimInsideIt) {
         }
         EXPECT_GT(deepest, 0.25f) << "his capsule went into the plank";
     }
+}
+
+TEST(HeroCtrlThresholds, CombosJumpRefusalAndWalkToggleKeepTheirLimits) {
+    // A combo's flag ends once its first blow has played past its share with the button up.
+    struct Combo {
+        const char* state;
+        float at;
+        HeroCtrl::WeaponState weapon;
+        const char* flag;
+        bool cleared;
+    };
+    using W = HeroCtrl::WeaponState;
+    for (Combo c : {Combo{"PunchCombo.Punch1", 0.66f, W::None, "Attack1", false},
+                    Combo{"PunchCombo.Punch1", 0.74f, W::None, "Attack1", true},
+                    Combo{"KickCombo.Kick1", 0.66f, W::None, "Attack2", false},
+                    Combo{"KickCombo.Kick1", 0.74f, W::None, "Attack2", true},
+                    Combo{"SwordCombo_L.slash1", 0.36f, W::Sword, "Attack1", false},
+                    Combo{"SwordCombo_L.slash1", 0.44f, W::Sword, "Attack1", true}}) {
+        SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.at));
+        HeroWorld w;
+        w.frames(30);
+        w.hero->weaponState = c.weapon;
+        w.hero->baseState = c.weapon == W::None ? Base::Base : Base::Combat;
+        w.anim->Play(c.state, 0, c.at);
+        w.anim->SetBool(c.flag, true);
+        w.hero->fixedUpdate();
+        EXPECT_EQ(w.anim->GetBool(c.flag), !c.cleared);
+    }
+    // No jump while a landing plays; the walk key toggles walking.
+    for (const char* state : {"Land", "WalkTree"}) {
+        SCOPED_TRACE(state);
+        HeroWorld w;
+        w.frames(30);
+        w.anim->Play(state);
+        w.world.input().setButton("Jump", true);
+        w.hero->fixedUpdate();
+        EXPECT_EQ(w.anim->GetBool("Jump"), std::string_view(state) != "Land");
+    }
+    HeroWorld w;
+    w.frames(30);
+    w.anim->Play("WalkTree");
+    w.world.input().setKey("x", true);
+    w.hero->fixedUpdate();
+    EXPECT_TRUE(w.anim->GetBool("Walking"));
+    w.anim->Play("WalkTree.TreeW");
+    w.world.input().setKey("x", false);
+    w.world.input().endPhysicsStep();
+    w.world.input().setKey("x", true);
+    w.hero->fixedUpdate();
+    EXPECT_FALSE(w.anim->GetBool("Walking"));
 }
