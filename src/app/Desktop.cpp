@@ -2,6 +2,7 @@
 #include "app/Desktop.h"
 
 #include "app/GameSession.h"
+#include "app/PlayRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
 #include "platform/input/InputPump.h"
@@ -50,6 +51,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         std::fprintf(stderr, "play: the start scene could not be loaded\n");
         return 1;
     }
+    PlayRecorder recorder(world, o.seed);
     auto last = Clock::now();
     bool reported = false;
     for (;;) {
@@ -60,6 +62,10 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             ui.setScreenSize(window.width(), window.height());
         }
         if (r.anyPress && video.isPlaying()) video.cancel();
+        // The pointer is the player's again on pause, in menus and dialogs (the hero's camera shows it
+        // whenever it is not looking around) and while the window is in the background.
+        pump.captureMouse(!video.isPlaying() && !world.input().cursorVisible() &&
+                          GameConstants::currentGameState == GameConstants::GameState::GamePlay);
         if (options.startupReport && video.isPlaying()) video.cancel();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -73,6 +79,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             video.fillDrawList(list);
             render.present(list);
         } else {
+            if (!options.record.empty()) recorder.beforeFrame(dt);
             // The renderer shows the frame at its end.
             world.frame(dt);
             if (options.startupReport && !reported && world.activeScene() == GameConstants::MAIN_SCREEN) {
@@ -82,6 +89,14 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
                 break;
             }
         }
+    }
+    if (!options.record.empty()) {
+        std::string error;
+        if (!recorder.write(options.record, error)) {
+            std::fprintf(stderr, "play: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("recorded the run in %s\n", options.record.c_str());
     }
     return 0;
 }

@@ -3,12 +3,16 @@
 
 #include "app/GameSession.h"
 
+#include <string>
+
 namespace vt {
 
 struct DesktopOptions {
     int width = 1280, height = 720;
     // Skips the splash, prints the time from launch to the first frame of the main menu, and quits.
     bool startupReport = false;
+    // Where to write the run, from the hero's scene on, as a scenario script; empty for none.
+    std::string record;
 };
 
 // Runs until the window closes; 1 when there is no display or the renderer cannot start.

@@ -1,6 +1,7 @@
 // Script steps of the scenario runner.
 #include "app/ScenarioRunner.h"
 
+#include "app/PlayMonkey.h"
 #include "app/Shot.h"
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
@@ -124,6 +125,13 @@ private:
             world_.input().setAxis(name, 0);
         }
     }
+    // Recorded play: one frame of the recorded length, and buttons and keys held or let go.
+    void frameStep(const Data& s, const char*) { tickGame(world_, static_cast<float>(number(s, "frame"))); }
+    void heldStep(const Data& s, const char* key) {
+        const Data held = s.get("held");
+        if (!held.isBool()) throw ScriptError("\"held\" must be true or false");
+        setButton(text(s, key), std::string_view(key) == "setKey", held.boolean());
+    }
     void setStep(const Data& s, const char*) {
         std::string error;
         if (!writeFieldPath(world_, text(s, "set"), s.get("value"), error)) throw ScriptError(error);
@@ -180,6 +188,30 @@ private:
         emit(line);
         ++expectations;
         if (!ok) ++failures;
+    }
+
+    // Random play for a time; the first broken invariant is a failed expectation with what it takes to
+    // replay it (the seed and the frame).
+    void monkeyStep(const Data& s, const char*) {
+        const double forSeconds = number(s, "monkey");
+        const uint64_t seed = s.has("seed") ? static_cast<uint64_t>(number(s, "seed")) : 1;
+        PlayMonkey monkey(world_, seed, [this] { frames(1); });
+        MonkeyResult r = monkey.play(static_cast<int>(std::ceil(forSeconds / dt_ - 1e-6)));
+        const bool ok = r.violation.empty();
+        ++expectations;
+        if (!ok) ++failures;
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("time").setNumber(world_.time().time);
+        line.out().member("monkey").setNumber(forSeconds);
+        line.out().member("seed").setInteger(static_cast<int64_t>(seed));
+        line.out().member("frames").setInteger(r.frames);
+        if (!ok) {
+            line.out().member("violation").setString(r.violation);
+            line.out().member("frame").setInteger(r.violationFrame);
+        }
+        line.out().member("ok").setBool(ok);
+        emit(line);
     }
 
     std::string text(const Data& s, const char* key) {
@@ -286,6 +318,10 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"until", comparisonKeys({"timeout"}), &Run::untilStep},
         {"shot", {"width", "height"}, &Run::shotStep},
         {"expectLog", {}, &Run::expectLogStep},
+        {"monkey", {"seed"}, &Run::monkeyStep},
+        {"frame", {}, &Run::frameStep},
+        {"setButton", {"held"}, &Run::heldStep},
+        {"setKey", {"held"}, &Run::heldStep},
     };
     return kinds;
 }

@@ -3,10 +3,13 @@
 
 #include "platform/anim/Rig.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/TouchPad.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vt::Quat;
@@ -80,16 +83,34 @@ void HeroCamera::start() {
         yAngl = e.x;
     }
     curDist = desDist = finalDist = heroDistance;
-    world().input().setCursorVisible(false);
     if (!headBone) headBone = lastNamed(*hero, "head");
+    // His meshes go on his own layer, so that the view can leave them out while it is inside him. Parts
+    // with colliders keep theirs: their layer decides what they hit.
+    if (gameObject().layer != 0)
+        for (vt::Renderer* r : gameObject().getComponentsInChildren<vt::Renderer>(true))
+            if (!r->gameObject().getComponent<vt::Collider>()) r->gameObject().layer = gameObject().layer;
+    // The camera stops this far short of walls; a near plane beyond that would cut the wall open.
+    if (cam)
+        if (auto* lens = cam->gameObject().getComponentInChildren<vt::Camera>())
+            lens->nearClipPlane = std::min(lens->nearClipPlane, offsetFromWall * 0.5f);
     touchPad = hCtrl ? hCtrl->cameraTouchPad() : nullptr;
+}
+
+void HeroCamera::onEnable() {
+    // The mouse looks around while this camera runs; without it (menus, another scene) it is a pointer.
+    world().input().setCursorVisible(false);
+}
+
+void HeroCamera::onDisable() {
+    world().input().setCursorVisible(true);
 }
 
 void HeroCamera::lateUpdate() {
     vt::InputState& in = world().input();
-    camInput.doFPS = in.keyDown("1");
-    camInput.doOrbit = in.keyDown("2");
-    camInput.do3rdP = in.keyDown("3");
+    // Buttons of their own: the number keys punch and kick, and a blow must never flip the view.
+    camInput.doFPS = in.buttonDown("FirstPersonCam");
+    camInput.doOrbit = in.buttonDown("OrbitCam");
+    camInput.do3rdP = in.buttonDown("ThirdPersonCam");
     camInput.doLShift = in.key("LeftShift");
     camInput.mX = touchPad ? touchPad->horizontal() : 0.0f;
     camInput.mY = touchPad ? touchPad->vertical() : 0.0f;
@@ -103,11 +124,39 @@ void HeroCamera::lateUpdate() {
     else if (useIdleOrbit)
         IdleOrbit();
     placeForMode();
+    hideHeroWhenInside();
 }
 
 void HeroCamera::ChangeGameControls(CameraState pCamState) {
     setMode(pCamState);
     placeForMode();
+    hideHeroWhenInside();
+}
+
+bool HeroCamera::viewInsideHero() const {
+    if (camState == CameraState::FirstPerson) return true;
+    auto* capsule = getComponent<vt::CapsuleCollider>();
+    if (!cam || !capsule) return false;
+    // Within his capsule, with a hand's width to spare for the near plane and the head that sticks out.
+    constexpr float kSpare = 0.15f;
+    const Vec3 up = hero->up();
+    const Vec3 base = hero->position() + up * capsule->radius;
+    const Vec3 top = hero->position() + up * (capsule->center.y * 2 - capsule->radius);
+    const Vec3 eye = cam->position();
+    const Vec3 axis = top - base;
+    const float t = vt::clamp01(dot(eye - base, axis) / std::max(dot(axis, axis), 1e-9f));
+    return vt::distance(eye, base + axis * t) < capsule->radius + kSpare;
+}
+
+void HeroCamera::hideHeroWhenInside() {
+    const int layer = gameObject().layer;
+    vt::Camera* lens = cam ? cam->gameObject().getComponentInChildren<vt::Camera>() : nullptr;
+    // On the default layer the hero shares it with the level, which must never go.
+    if (!lens || layer == 0) return;
+    if (viewInsideHero())
+        lens->cullingMask.value &= ~(1u << layer);
+    else
+        lens->cullingMask.value |= 1u << layer;
 }
 
 float HeroCamera::ClampAngle(float angle, float min, float max) {
@@ -118,6 +167,9 @@ float HeroCamera::ClampAngle(float angle, float min, float max) {
 
 void HeroCamera::IdleOrbit() {
     if (!hCtrl || !cam) return;
+    // First person is the player's own choice and stays while he stands; only the follow view rests as an
+    // orbit.
+    if (camState == CameraState::FirstPerson) return;
     if (hCtrl->cameraAxisV() == 0.0f && hCtrl->cameraAxisH() == 0.0f) {
         camState = CameraState::Orbit;
     } else if (camState == CameraState::Orbit) {
@@ -196,7 +248,7 @@ HeroCamera::Pose HeroCamera::placeDistant(bool lowerCastEnd) {
     const float ease = vt::clamp01(dt * zoomDampening);
     vt::RaycastHit hit;
     vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
-    if (physics && physics->linecast(castStart, castEnd, hit, collisionLayers)) {
+    if (physics && wallCast(*physics, castStart, castEnd, hit)) {
         // In at once, so that no wall ever stands in front of the hero; out gently, so the view does not
         // jump.
         float d = vt::distance(castStart, hit.point) - offsetFromWall;
@@ -206,6 +258,21 @@ HeroCamera::Pose HeroCamera::placeDistant(bool lowerCastEnd) {
         curDist = vt::lerpf(curDist, finalDist, ease);
     }
     return {view, heroPos - (view * Vec3::forward() * curDist + pivotOffset)};
+}
+
+bool HeroCamera::wallCast(vt::PhysicsWorld& physics, Vec3 from, Vec3 to, vt::RaycastHit& hit) const {
+    const Vec3 along = to - from;
+    const float length = along.length();
+    if (length < 1e-6f) return false;
+    // The hero's own capsule and limbs are never a wall to stop at: the slanted cast of a near camera
+    // passes through his shoulders.
+    for (const vt::RaycastHit& h : physics.raycastAll(from, along / length, length, collisionLayers)) {
+        if (h.collider && h.collider->transform().isChildOf(*hero)) continue;
+        if (h.collider && &h.collider->transform() == hero) continue;
+        hit = h;
+        return true;
+    }
+    return false;
 }
 
 void HeroCamera::applyPitchInput(float verticalInput) {

@@ -7,6 +7,8 @@
 
 namespace vt {
 class TouchPad;
+class PhysicsWorld;
+struct RaycastHit;
 } // namespace vt
 
 // What the camera reads of the hero controller on its object. The hero controller implements it; the camera
@@ -62,6 +64,8 @@ public:
     CamInput camInput;
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void lateUpdate() override;
 
     // The hero's camera button: sets the field of view for `pCamState`, takes that mode and places the
@@ -95,6 +99,12 @@ private:
     // The hero keeps his own pitch and roll and takes the yaw of `view`.
     void turnHeroTo(vt::Quat view);
     void poseCameras(const Pose& pose, bool withMapCam);
+    // Leaves the hero's meshes out of the view while it is inside him (first person, or pulled in to his
+    // head by a wall behind him), and shows them again once it is out.
+    void hideHeroWhenInside();
+    bool viewInsideHero() const;
+    // The first wall from `from` to `to` on the collision layers, the hero's own colliders left out.
+    bool wallCast(vt::PhysicsWorld& physics, vt::Vec3 from, vt::Vec3 to, vt::RaycastHit& hit) const;
 
     vt::Transform* hero = nullptr;
     float xAngl = 0;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 using vt::Vec3;
 
@@ -186,6 +188,7 @@ void HeroCtrl::fixedUpdate() {
     grounded = probe(hero->position() + hero->up() * capsuleMid, -hero->up(), groundedDistance, groundLayers,
                      groundHit);
     if (!grounded) groundHit = {};
+    keepInsideLevel();
 
     a->SetFloat("AxisY", v, setFloatDampTime, dt);
     a->SetFloat("AxisX", h, setFloatDampTime, dt);
@@ -220,15 +223,16 @@ void HeroCtrl::onAnimatorMove() {
 }
 
 void HeroCtrl::lateUpdate() {
-    // The dive tilt owns the body's pitch while swimming.
-    if (canSwim && baseState == BaseState::Swim) return;
     if (!changeCamState) return;
     changeCamState = false;
+    // The dive tilt owns the body's pitch while swimming; a press there is dropped, not kept for later.
+    if (canSwim && baseState == BaseState::Swim) return;
     auto* camera = getComponent<HeroCamera>();
     if (!camera) return;
+    // The orbit around a standing hero is the follow view at rest, so the button takes both to first person.
     if (camera->camState == HeroCamera::CameraState::FirstPerson)
         camera->ChangeGameControls(HeroCamera::CameraState::ThirdPerson);
-    else if (camera->camState == HeroCamera::CameraState::ThirdPerson)
+    else
         camera->ChangeGameControls(HeroCamera::CameraState::FirstPerson);
 }
 
@@ -249,17 +253,64 @@ Vec3 HeroCtrl::unblockedMove(Vec3 delta) {
     const Vec3 across = delta - up * dot(delta, up);
     const float length = across.length();
     if (!physics || !col || length < 1e-5f) return delta;
-    // The hero's own layer holds its capsule and the ragdoll's limbs, which never block it.
+    // What he can stand on he cannot walk through: the beam and the climbables sit on a layer his capsule
+    // passes (so that he can hang on them), yet they stop him as walls do. His own layer holds his capsule
+    // and the ragdoll's limbs, which never block him.
     vt::LayerMask mask = physics->collisionMask(gameObject().layer);
+    mask.value |= groundLayers.value;
     mask.value &= ~(1u << gameObject().layer);
-    const Vec3 feet = hero->position();
     const float r = col->radius;
+    const Vec3 dir = across / length;
+    // From a radius behind him: a capsule already pushed into a wall (a run up it) would start its sweep
+    // inside the wall, which the sweep skips, and the step would carry him through.
+    const Vec3 feet = hero->position() - dir * r;
     vt::RaycastHit hit;
-    if (!physics->capsuleCast(feet + up * (r + kStepHeight), feet + up * (col->center.y * 2 - r), r,
-                              across / length, hit, length + kSkin, mask))
+    if (!physics->capsuleCast(feet + up * (r + kStepHeight), feet + up * (col->center.y * 2 - r), r, dir, hit,
+                              r + length + kSkin, mask))
         return delta;
-    const float allowed = std::max(0.0f, hit.distance - kSkin);
+    const float allowed = std::max(0.0f, hit.distance - r - kSkin);
     return delta - across + across * (allowed / length);
+}
+
+void HeroCtrl::keepInsideLevel() {
+    if (!rb) return;
+    if (!floorKnown) {
+        levelFloor = lowestGround();
+        floorKnown = true;
+    }
+    const Vec3 at = hero->position();
+    if (grounded && groundHit.collider && !groundHit.collider->isTrigger) {
+        lastSafeGround = at;
+        hasSafeGround = true;
+    }
+    constexpr float kBelowLevel = 2.0f;
+    if (at.y > levelFloor - kBelowLevel) return;
+    const Vec3 back = hasSafeGround ? lastSafeGround : startingPosition;
+    auto text = [](Vec3 p) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+        return std::string(buf);
+    };
+    vt::Log::write("Hero fell below the level at " + text(at) + "; put back on the last safe ground " +
+                   text(back));
+    // At rest: a kept fall speed would carry him through the ground in the next step.
+    rb->setVelocity(Vec3{});
+    rb->setPosition(back);
+    hero->setPosition(back);
+}
+
+float HeroCtrl::lowestGround() const {
+    float lowest = kNoFloor;
+    bool any = false;
+    for (vt::Collider* c : world().all<vt::Collider>()) {
+        if (c->isTrigger || !c->gameObject().activeInHierarchy() || c->transform().isChildOf(*hero) ||
+            &c->transform() == hero)
+            continue;
+        const float y = c->bounds().min().y;
+        lowest = any ? std::min(lowest, y) : y;
+        any = true;
+    }
+    return lowest;
 }
 
 bool HeroCtrl::probe(Vec3 origin, Vec3 direction, float length, vt::LayerMask mask, vt::RaycastHit& hit) {

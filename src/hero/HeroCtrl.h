@@ -223,6 +223,16 @@ private:
     // The root-motion step `delta` shortened where a wall stands in the way across the ground, so that a
     // running hero stops at walls instead of passing into them.
     vt::Vec3 unblockedMove(vt::Vec3 delta);
+    // Remembers the last solid ground he stood on and puts him back there, at rest, should he ever fall
+    // below the lowest of the level's colliders (a hole in the level, its open edge).
+    void keepInsideLevel();
+    // The bottom of the lowest solid collider of the level, the hero's own left out.
+    float lowestGround() const;
+    static constexpr float kNoFloor = -1e30f;
+    float levelFloor = kNoFloor;
+    bool floorKnown = false;
+    vt::Vec3 lastSafeGround;
+    bool hasSafeGround = false;
     // What the ground and combat steps share once the side actions are done: on ground or in the air, then
     // the flags whose states have begun.
     void footStep(bool armed);

@@ -60,7 +60,13 @@ void HeroCtrl::Died() {
 void HeroCtrl::ResetPlayerAllStates() {
     world().time().timeScale = 1;
     isDied = false;
-    if (a) a->SetBool("isRealive", true);
+    if (a) {
+        a->SetBool("isRealive", true);
+        // The death clips are entered from any state while their bool holds; left set, a revived hero
+        // would fall straight back into the death pose and never move again.
+        a->SetBool("isDied01", false);
+        a->SetBool("isDied02", false);
+    }
     transform().setLocalPosition(startingPosition);
     if (rb) rb->isKinematic = false;
     startRoutine(offAliveStatus());

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TouchPad.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,14 @@ struct HeroScene {
         for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
     }
     // One frame with a key held down in it.
+    // The camera's own mode buttons: "1" first person, "2" orbit, "3" third person in these tables.
     void pressKey(const char* key) {
-        world.input().setKey(key, true);
+        const char* button = std::string_view(key) == "1"   ? "FirstPersonCam"
+                             : std::string_view(key) == "2" ? "OrbitCam"
+                                                            : "ThirdPersonCam";
+        world.input().setButton(button, true);
         frames();
-        world.input().setKey(key, false);
+        world.input().setButton(button, false);
     }
     // How far the camera sits from the pivot above the hero, along its own view axis.
     float camDistance() const {
@@ -176,6 +181,10 @@ TEST(HeroCamera, StartTakesTheViewFromTheMainCameraAndTheHudFromTheHero) {
     // The follow camera turns the hero to its heading and takes the map view along.
     EXPECT_NEAR(signedAngle(s.hero->eulerAngles().y), 30, 1e-3f);
     EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
+    // Gone with its hero (a scene change), the camera gives the pointer back for the menus.
+    s.world.destroy(&s.hero->gameObject());
+    s.frames();
+    EXPECT_TRUE(s.world.input().cursorVisible());
 }
 
 TEST(HeroCamera, WithoutAHeroControllerTheIdleOrbitDoesNothing) {
@@ -249,10 +258,13 @@ TEST(HeroCamera, EachModeHasItsFieldOfView) {
         State mode;
         float fov;
     };
+    const char* fps = "FirstPersonCam";
+    const char* orbit = "OrbitCam";
+    const char* third = "ThirdPersonCam";
     const Case cases[] = {
-        {{"1"}, State::FirstPerson, 80},      {{"2"}, State::Orbit, 70},
-        {{"3"}, State::ThirdPerson, 70},      {{"1"}, State::FirstPerson, 80},
-        {{"3", "1"}, State::FirstPerson, 80}, {{"2", "3"}, State::Orbit, 70},
+        {{fps}, State::FirstPerson, 80},        {{orbit}, State::Orbit, 70},
+        {{third}, State::ThirdPerson, 70},      {{fps}, State::FirstPerson, 80},
+        {{third, fps}, State::FirstPerson, 80}, {{orbit, third}, State::Orbit, 70},
     };
     HeroScene s;
     s.heroCam->useIdleOrbit = false;
@@ -260,14 +272,26 @@ TEST(HeroCamera, EachModeHasItsFieldOfView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys.front()) + (c.keys.size() > 1 ? "+" : ""));
         s.lens->fieldOfView = 60;
-        for (const char* k : c.keys) s.world.input().setKey(k, true);
+        for (const char* k : c.keys) s.world.input().setButton(k, true);
         s.frames();
-        for (const char* k : c.keys) s.world.input().setKey(k, false);
+        for (const char* k : c.keys) s.world.input().setButton(k, false);
         EXPECT_EQ(s.heroCam->camState, c.mode);
         EXPECT_FLOAT_EQ(s.lens->fieldOfView, c.fov);
         s.frames();
         EXPECT_EQ(s.heroCam->camState, c.mode);
     }
+    // The punch and kick keys and buttons leave the view alone.
+    for (const char* k : {"1", "2", "3"}) {
+        s.world.input().setKey(k, true);
+        s.frames();
+        s.world.input().setKey(k, false);
+    }
+    for (const char* b : {"Punch", "Kick"}) {
+        s.world.input().setButton(b, true);
+        s.frames();
+        s.world.input().setButton(b, false);
+    }
+    EXPECT_EQ(s.heroCam->camState, State::Orbit);
 
     // The hero's camera button, and a scene binding by number or name, go through the same change.
     s.heroCam->ChangeGameControls(State::FirstPerson);
@@ -384,15 +408,67 @@ TEST(HeroCamera, TheIdleOrbitCirclesAStandingHeroAndTurnsHimOnceHeMoves) {
     EXPECT_LT(signedAngle(s.hero->eulerAngles().z), 15);
     EXPECT_NEAR(vt::distance(s.mapCamObject->transform().position(), s.cam->position()), 0, 1e-5f);
 
-    // Standing still again gives the orbit back, from first person too; without the idle orbit it stays.
-    s.pressKey("1");
+    // Standing still again gives the orbit back, but not from first person, which the player chose;
+    // without the idle orbit the follow view stays.
+    s.frames();
     s.link->h = 0;
     s.frames();
     EXPECT_EQ(s.heroCam->camState, State::Orbit);
+    s.pressKey("1");
+    s.frames(30);
+    EXPECT_EQ(s.heroCam->camState, State::FirstPerson);
+    s.link->h = 0.3f;
+    s.pressKey("3");
     s.heroCam->useIdleOrbit = false;
     s.pressKey("3");
     s.frames(3);
     EXPECT_EQ(s.heroCam->camState, State::ThirdPerson);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeroCamera, TheHeroHidesWhenTheCameraMustComeIntoHimAndShowsAgainOnceItIsOut) {
+    HeroScene s;
+    // On the player's layer, which the slanted wall cast of a near camera would otherwise stop at.
+    s.hero->gameObject().layer = 8;
+    auto& capsule = s.hero->gameObject().addComponent<vt::CapsuleCollider>();
+    capsule.center = {0, 0.9f, 0};
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    vt::GameObject& body = s.world.createObject("Body", s.hero);
+    body.addComponent<vt::MeshRenderer>();
+    vt::GameObject& blade = s.world.createObject("Blade", s.hero);
+    blade.addComponent<vt::MeshRenderer>();
+    blade.addComponent<vt::BoxCollider>().isTrigger = true;
+    auto heroShown = [&] { return s.lens->cullingMask.contains(8); };
+    s.link->v = 1;
+    s.frames();
+    EXPECT_EQ(body.layer, 8) << "his meshes go on his layer";
+    EXPECT_EQ(blade.layer, 0) << "a part that hits keeps its layer";
+    EXPECT_TRUE(heroShown());
+    EXPECT_TRUE(s.lens->cullingMask.contains(0));
+    EXPECT_LE(s.lens->nearClipPlane, s.heroCam->offsetFromWall)
+        << "a wall the camera stops at is not cut open";
+
+    // Backed against a wall, the camera comes in to his head.
+    vt::GameObject& wall = s.wall(-0.35f);
+    s.frames();
+    EXPECT_FALSE(heroShown());
+    EXPECT_TRUE(s.lens->cullingMask.contains(0)) << "the level stays";
+    wall.setActive(false);
+    s.frames(120);
+    EXPECT_TRUE(heroShown());
+    EXPECT_GT(s.camDistance(), 1.9f) << "his own capsule never stops the camera";
+
+    // First person looks out from inside his head.
+    s.heroCam->ChangeGameControls(State::FirstPerson);
+    s.frames();
+    EXPECT_FALSE(heroShown());
+    s.heroCam->ChangeGameControls(State::ThirdPerson);
+    s.frames(120);
+    EXPECT_TRUE(heroShown());
 }
 
 } // namespace

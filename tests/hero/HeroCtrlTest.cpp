@@ -121,16 +121,17 @@ TEST(HeroCtrlMotion, StopsAtAWallInsteadOfRunningIntoIt) {
     EXPECT_GT(z, 2.0f);
 }
 
-TEST(HeroCtrlCamera, CameraButtonSwapsFirstAndThirdPersonOnly) {
+TEST(HeroCtrlCamera, CameraButtonSwapsFirstPersonAndTheFollowViewButNotWhileSwimming) {
     struct Case {
         Cam before;
         Cam after;
         Base state;
     };
-    for (Case c :
-         {Case{Cam::FirstPerson, Cam::ThirdPerson, Base::Base},
-          Case{Cam::ThirdPerson, Cam::FirstPerson, Base::Base}, Case{Cam::Orbit, Cam::Orbit, Base::Base},
-          Case{Cam::ThirdPerson, Cam::ThirdPerson, Base::Swim}}) {
+    // The resting orbit of a standing hero goes to first person too: the button must work standing still.
+    for (Case c : {Case{Cam::FirstPerson, Cam::ThirdPerson, Base::Base},
+                   Case{Cam::ThirdPerson, Cam::FirstPerson, Base::Base},
+                   Case{Cam::Orbit, Cam::FirstPerson, Base::Base},
+                   Case{Cam::ThirdPerson, Cam::ThirdPerson, Base::Swim}}) {
         SCOPED_TRACE(static_cast<int>(c.before) * 10 + static_cast<int>(c.state));
         HeroWorld w;
         auto* camera = w.ninja->getComponent<HeroCamera>();
@@ -138,6 +139,10 @@ TEST(HeroCtrlCamera, CameraButtonSwapsFirstAndThirdPersonOnly) {
         camera->camState = c.before;
         w.hero->baseState = c.state;
         w.press("CamControl");
+        EXPECT_EQ(camera->camState, c.after);
+        // A press while swimming is dropped, not kept until he leaves the water.
+        w.hero->baseState = Base::Base;
+        w.frames(2);
         EXPECT_EQ(camera->camState, c.after);
     }
 }
@@ -239,8 +244,10 @@ TEST(HeroWallRun, ChoosesTheWallAndItsVelocity) {
         {true, true, false, 1.0f, true, true, false, {0, 3, 1}},
         {false, false, true, 1.0f, false, false, true, {0, 0, 0.5f}},
         {false, false, false, 1.0f, false, false, false, {0, 0, 0}},
-        // Stick pulled back: no run even beside a wall.
+        // Stick pulled back: no run even beside a wall; the run starts at a fifth of a push.
         {true, false, false, 0.1f, false, false, false, {0, 0, 0}},
+        {true, false, false, 0.19f, false, false, false, {0, 0, 0}},
+        {true, false, false, 0.2f, true, false, false, {0, 3, 0.2f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right) + std::to_string(c.ahead) + " v " +
@@ -284,3 +291,109 @@ TEST(HeroWallRun, RunLastsAQuarterOfThePauseThenPausesForIt) {
 }
 
 } // namespace
+
+TEST(HeroCtrlMotion, AHeroSunkIntoAWallIsNeverCarriedThroughIt) {
+    // A wall run up pushes the capsule into the wall; the sweep of the next steps starts inside it.
+    HeroWorld w;
+    w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    w.box("LedgeWall", {0, 2, 1}, {6, 4, 0.6f});
+    const float radius = w.ninja->getComponent<vt::CapsuleCollider>()->radius;
+    w.rb->setPosition({0, 0, 0.7f - radius + 0.15f});
+    w.frames(1);
+    w.stick(0, 1, 3);
+    EXPECT_LT(w.ninja->transform().position().z, 0.7f) << "his centre never enters the wall";
+}
+
+TEST(HeroCtrlGround, BelowTheLevelHeIsPutBackOnTheLastSafeGroundAtRest) {
+    HeroWorld w;
+    w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    w.rb->setPosition({3, 0, 2});
+    w.frames(30);
+    ASSERT_TRUE(w.hero->Grounded());
+    // Off the floor's edge: nothing below him.
+    w.rb->setPosition({30, 0, 0});
+    bool putBack = false;
+    for (int i = 0; i < 240 && !putBack; ++i) {
+        w.frames(1);
+        putBack = vt::distance(w.ninja->transform().position(), Vec3{3, 0, 2}) < 0.05f;
+    }
+    ASSERT_TRUE(putBack);
+    EXPECT_NEAR(w.rb->velocity().y, 0, 0.5f) << "a kept fall speed would send him through the ground";
+    bool logged = false;
+    for (const auto& line : vt::Log::captured())
+        logged = logged || line.find("below the level") != std::string::npos;
+    EXPECT_TRUE(logged);
+    w.frames(60);
+    EXPECT_NEAR(w.ninja->transform().position().y, 0, 0.05f) << "and he stays on it";
+}
+
+TEST(HeroCtrlMotion, RunningOrJumpingAtTheBeamNeverLeavesHimInsideIt) {
+    for (bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "jumping" : "running");
+        HeroWorld w;
+        w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+        // The yard's balance beam: a plank between knee and hip height, across his way.
+        w.box("Plank", {0, 0.5f, 1.2f}, {6, 0.2f, 0.3f}, 9);
+        float deepest = 1;
+        for (int i = 0; i < 180; ++i) {
+            w.world.input().setAxis("Vertical", 1);
+            w.world.input().setButton("Jump", jump && i % 40 == 20);
+            w.frames(1);
+            const Vec3 p = w.ninja->transform().position();
+            // How far his axis is from the plank's side while he stands with the plank at his body's height.
+            const bool standing = w.hero->Grounded() && std::abs(w.rb->velocity().y) < 0.05f;
+            if (standing && p.y < 0.6f) deepest = std::min(deepest, std::abs(p.z - 1.2f) - 0.15f);
+        }
+        EXPECT_GT(deepest, 0.25f) << "his capsule went into the plank";
+    }
+}
+
+TEST(HeroCtrlThresholds, CombosJumpRefusalAndWalkToggleKeepTheirLimits) {
+    // A combo's flag ends once its first blow has played past its share with the button up.
+    struct Combo {
+        const char* state;
+        float at;
+        HeroCtrl::WeaponState weapon;
+        const char* flag;
+        bool cleared;
+    };
+    using W = HeroCtrl::WeaponState;
+    for (Combo c : {Combo{"PunchCombo.Punch1", 0.66f, W::None, "Attack1", false},
+                    Combo{"PunchCombo.Punch1", 0.74f, W::None, "Attack1", true},
+                    Combo{"KickCombo.Kick1", 0.66f, W::None, "Attack2", false},
+                    Combo{"KickCombo.Kick1", 0.74f, W::None, "Attack2", true},
+                    Combo{"SwordCombo_L.slash1", 0.36f, W::Sword, "Attack1", false},
+                    Combo{"SwordCombo_L.slash1", 0.44f, W::Sword, "Attack1", true}}) {
+        SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.at));
+        HeroWorld w;
+        w.frames(30);
+        w.hero->weaponState = c.weapon;
+        w.hero->baseState = c.weapon == W::None ? Base::Base : Base::Combat;
+        w.anim->Play(c.state, 0, c.at);
+        w.anim->SetBool(c.flag, true);
+        w.hero->fixedUpdate();
+        EXPECT_EQ(w.anim->GetBool(c.flag), !c.cleared);
+    }
+    // No jump while a landing plays; the walk key toggles walking.
+    for (const char* state : {"Land", "WalkTree"}) {
+        SCOPED_TRACE(state);
+        HeroWorld w;
+        w.frames(30);
+        w.anim->Play(state);
+        w.world.input().setButton("Jump", true);
+        w.hero->fixedUpdate();
+        EXPECT_EQ(w.anim->GetBool("Jump"), std::string_view(state) != "Land");
+    }
+    HeroWorld w;
+    w.frames(30);
+    w.anim->Play("WalkTree");
+    w.world.input().setKey("x", true);
+    w.hero->fixedUpdate();
+    EXPECT_TRUE(w.anim->GetBool("Walking"));
+    w.anim->Play("WalkTree.TreeW");
+    w.world.input().setKey("x", false);
+    w.world.input().endPhysicsStep();
+    w.world.input().setKey("x", true);
+    w.hero->fixedUpdate();
+    EXPECT_FALSE(w.anim->GetBool("Walking"));
+}

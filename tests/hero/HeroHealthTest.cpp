@@ -95,6 +95,25 @@ TEST(HeroHealth, RevivalPutsTheHeroBackAtItsStartWithRealiveForThreeSeconds) {
     EXPECT_FALSE(f.anim->GetBool("isRealive"));
 }
 
+TEST(HeroHealth, ARevivedHeroLeavesTheDeathPoseAndMovesAgain) {
+    Fixture f;
+    f.ninja->getComponent<HeroCamera>()->setEnabled(false);
+    f.hero->currentHealth = 10;
+    f.hero->GotHit(20);
+    // The death clip has long settled before the player watches the video and revives.
+    f.seconds(3);
+    ASSERT_TRUE(f.anim->GetCurrentAnimatorStateInfo(0).IsName("Death01") ||
+                f.anim->GetCurrentAnimatorStateInfo(0).IsName("Death02"));
+    f.hero->ResetPlayerAllStates();
+    GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+    const Vec3 revivedAt = f.ninja->transform().position();
+    f.seconds(1);
+    f.stick(0, 1, 2);
+    EXPECT_FALSE(f.anim->GetCurrentAnimatorStateInfo(0).IsName("Death01"));
+    EXPECT_FALSE(f.anim->GetCurrentAnimatorStateInfo(0).IsName("Death02"));
+    EXPECT_GT(vt::distance(f.ninja->transform().position(), revivedAt), 1.0f) << "the stick moves him again";
+}
+
 TEST(HeroHealth, TheShieldProtectsFor122SecondsAndShowsForTheLast120) {
     Fixture f;
     f.hero->showShieldOnPlayer();

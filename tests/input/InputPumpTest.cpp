@@ -33,10 +33,10 @@ struct PumpFixture {
         e.key.keysym.sym = code;
         SDL_PushEvent(&e);
     }
-    static void mouseButton(int x, int y, bool down) {
+    static void mouseButton(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = button;
         e.button.x = x, e.button.y = y;
         SDL_PushEvent(&e);
     }
@@ -161,6 +161,18 @@ TEST(InputPump, MouseClicksWidgetsAndLooksAroundOtherwise) {
     f.pump.poll();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.in.axis("Mouse X"), 0); // the drag belonged to the button
+    EXPECT_FALSE(f.in.buttonDown("Punch")) << "a click on a widget is no punch";
+
+    // Off the widgets the left button punches and the right one kicks.
+    for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+        const char* blow = b == SDL_BUTTON_LEFT ? "Punch" : "Kick";
+        f.mouseButton(600, 300, true, b);
+        f.pump.poll();
+        EXPECT_TRUE(f.in.button(blow)) << blow;
+        f.mouseButton(600, 300, false, b);
+        f.pump.poll();
+        EXPECT_FALSE(f.in.button(blow)) << blow;
+    }
 
     f.mouseMove(600, 300, 20, 10);
     f.mouseMove(610, 310, 10, 10);
@@ -169,6 +181,28 @@ TEST(InputPump, MouseClicksWidgetsAndLooksAroundOtherwise) {
     EXPECT_FLOAT_EQ(f.in.axis("Mouse Y"), -2);
     f.pump.poll();
     EXPECT_EQ(f.in.axis("Mouse X"), 0);
+}
+
+TEST(InputPump, TheMouseIsHeldOnlyWhileWantedAndTheWindowHasFocus) {
+    PumpFixture f;
+    auto window = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+        f.pump.poll();
+    };
+    EXPECT_FALSE(f.pump.mouseCaptured());
+    f.pump.captureMouse(true);
+    EXPECT_TRUE(f.pump.mouseCaptured());
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(f.pump.mouseCaptured()) << "released while the window is in the background";
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(f.pump.mouseCaptured()) << "taken again on return";
+    f.pump.captureMouse(false);
+    EXPECT_FALSE(f.pump.mouseCaptured());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(f.pump.mouseCaptured()) << "focus alone does not take it on pause";
 }
 
 TEST(InputPump, WindowEventsGoBackToTheCaller) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -14,6 +16,15 @@ TEST(KeyBindings, DefaultsCoverTheHerosButtonsAndTheStick) {
         EXPECT_FALSE(b.buttons[name].empty()) << name;
         EXPECT_FALSE(b.gamepad[name].empty()) << name;
     }
+    // No key both strikes and changes the view: a punch flipping the camera is what players saw once.
+    for (const char* view : {"CamControl", "FirstPersonCam", "OrbitCam", "ThirdPersonCam"}) {
+        ASSERT_FALSE(b.buttons[view].empty()) << view;
+        for (const char* blow : {"Punch", "Kick"})
+            for (const auto& k : b.buttons[view])
+                EXPECT_EQ(std::count(b.buttons[blow].begin(), b.buttons[blow].end(), k), 0) << k;
+    }
+    EXPECT_EQ(b.buttons["Punch"], (std::vector<std::string>{"1", "j", "MouseLeft"}));
+    EXPECT_EQ(b.buttons["Kick"], (std::vector<std::string>{"2", "k", "MouseRight"}));
     EXPECT_EQ(b.axes["Horizontal"], (AxisKeys{{"a", "Left"}, {"d", "Right"}}));
     EXPECT_EQ(b.axes["Vertical"], (AxisKeys{{"s", "Down"}, {"w", "Up"}}));
 }

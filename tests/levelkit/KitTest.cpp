@@ -230,3 +230,23 @@ TEST_F(YardFixture, ClimbablesAreInReachOfTheHandholdSearchFromTheGround) {
 }
 
 } // namespace
+
+TEST_F(YardFixture, WallsCloseTheYardOnEverySide) {
+    // Walked along the ground in any direction from the middle, the hero meets a wall before the ground
+    // ends: he can never walk off the yard.
+    // From the middle and from near each corner, where the walls meet the towers.
+    for (Vec3 from : {Vec3{0, 0, -2}, Vec3{17.5f, 0, -17.5f}, Vec3{-17.5f, 0, -17.5f}, Vec3{17.5f, 0, 17.5f},
+                      Vec3{-17.5f, 0, 17.5f}})
+        for (int i = 0; i < 360; ++i) {
+            const float a = static_cast<float>(i) * 2 * 3.14159265f / 360;
+            const Vec3 dir{std::sin(a), 0, std::cos(a)};
+            for (float height : {0.5f, 1.6f}) {
+                RaycastHit hit;
+                ASSERT_TRUE(k.physics.raycast(from + Vec3{0, height, 0}, dir, hit, 60))
+                    << "open towards " << dir.x << ", " << dir.z << " from " << from.x << ", " << from.z;
+                const Vec3 beyond = hit.point + dir * 0.3f;
+                EXPECT_LT(std::max(std::abs(beyond.x), std::abs(beyond.z)), 21.5f)
+                    << "first wall lies off the ground towards " << dir.x << ", " << dir.z;
+            }
+        }
+}

@@ -20,8 +20,9 @@ namespace {
 // (it reads them from between the raw string's delimiters, so that it needs no build to do so).
 constexpr const char* kUsage =
     R"usage(usage: ./vanteroth <command> [options]   (or build/vanteroth <command>, once built)
-  play [--size WxH] [--data-dir DIR] [--capture-audio FILE.wav] [--startup-report]
-                                 the game in a window
+  play [--size WxH] [--data-dir DIR] [--capture-audio FILE.wav] [--startup-report] [--record FILE.json]
+                                 the game in a window (--record: the run from the hero's scene on, as a
+                                 scenario script that sim replays)
   sim SCRIPT.json [--data-dir DIR] [--seed N]
                                  replay a scenario headless (docs/scenarios.md)
   shot [--scene NAME | --level N [--dungeon]] [--at SECONDS] [--size WxH] --out FILE.png
@@ -93,6 +94,8 @@ Args parse(int argc, char** argv) {
             a.shot.level = static_cast<int>(level);
         } else if (arg == "--startup-report")
             a.desktop.startupReport = true;
+        else if (arg == "--record")
+            a.desktop.record = value();
         else if (arg == "--dungeon")
             a.shot.dungeon = true;
         else if (arg == "--at")

@@ -56,6 +56,16 @@ void InputState::endPhysicsStep() {
     for (auto& [_, b] : buttons_) b.downStep = b.upStep = false;
 }
 
+std::vector<std::string> InputState::heldButtons(bool keys) const {
+    const std::string prefix = keyName("");
+    std::vector<std::string> held;
+    for (const auto& [name, b] : buttons_) {
+        if (!b.held || (name.rfind(prefix, 0) == 0) != keys) continue;
+        held.push_back(keys ? name.substr(prefix.size()) : name);
+    }
+    return held;
+}
+
 void InputState::clear() {
     buttons_.clear();
     axes_.clear();

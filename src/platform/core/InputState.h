@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt {
 
@@ -35,6 +36,10 @@ public:
     void endPhysicsStep();
     // Releases every button and zeroes every axis (focus lost, scene change by a test).
     void clear();
+
+    // Every axis written so far and the buttons (or keys) held now, for recording a run.
+    const std::map<std::string, float, std::less<>>& axisValues() const { return axes_; }
+    std::vector<std::string> heldButtons(bool keys) const;
 
     // Whether the mouse pointer shows over the game's window; the desktop layer applies it.
     void setCursorVisible(bool visible) { cursorVisible_ = visible; }

@@ -198,6 +198,9 @@ public:
     // ---- Frame
     // One whole frame of `unscaledDt` real seconds.
     void frame(float unscaledDt);
+    // Drops the part of a physics step that frames have built up, so that a recorded run and its replay
+    // step physics at the same moments.
+    void restartFixedSteps() { fixedAccumulator_ = 0; }
     // Calls every component's application-quit hook.
     void quit();
 

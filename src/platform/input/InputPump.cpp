@@ -46,6 +46,10 @@ bool translate(const SDL_Event& ev, int screenHeight, InputEvent& out) {
             out.kind = InputEvent::Kind::FocusLost;
             return true;
         }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            out.kind = InputEvent::Kind::FocusGained;
+            return true;
+        }
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
             out.kind = InputEvent::Kind::Quit;
             return true;
@@ -118,6 +122,7 @@ InputPump::InputPump(World& world, UiSystem& ui, KeyBindings bindings)
 }
 
 InputPump::~InputPump() {
+    captureMouse(false);
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -156,13 +161,19 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     case K::Key:
         key(e.name, e.down);
         break;
-    case K::MouseButton:
-        if (e.button != SDL_BUTTON_LEFT) break;
-        if (e.down)
-            ui_.pointerDown(0, e.position);
-        else
-            ui_.pointerUp(0, e.position);
+    case K::MouseButton: {
+        // A press on a widget is the widget's; any other press is a bound button (a punch, a kick).
+        bool onWidget = false;
+        if (e.button == SDL_BUTTON_LEFT) {
+            if (e.down)
+                onWidget = ui_.pointerDown(0, e.position);
+            else
+                ui_.pointerUp(0, e.position);
+        }
+        const std::string name = mouseButtonName(e.button);
+        if (!name.empty() && !onWidget) key(name, e.down);
         break;
+    }
     case K::MouseMove:
         // A drag on a widget is the widget's; any other movement looks around.
         if (ui_.isCaptured(0))
@@ -204,8 +215,23 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
         break;
     case K::FocusLost:
         releaseEverything();
+        focused_ = false;
+        captureMouse(captureWanted_);
+        break;
+    case K::FocusGained:
+        focused_ = true;
+        captureMouse(captureWanted_);
         break;
     }
+}
+
+void InputPump::captureMouse(bool wanted) {
+    captureWanted_ = wanted;
+    const bool capture = wanted && focused_;
+    if (capture == captured_) return;
+    captured_ = capture;
+    // Without a window to hold the pointer (headless tests) SDL refuses; the look axes work either way.
+    SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 void InputPump::key(const std::string& name, bool down) {

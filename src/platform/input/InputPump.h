@@ -29,6 +29,7 @@ struct InputEvent {
         Quit,
         Resize, // width, height
         FocusLost,
+        FocusGained,
     };
     Kind kind = Kind::Key;
     std::string name;
@@ -64,6 +65,10 @@ public:
     // Replaces the bindings, releasing whatever the old ones held.
     void setBindings(KeyBindings bindings);
     const KeyBindings& bindings() const { return bindings_; }
+    // Keeps the mouse inside the window in relative mode while `wanted` (the game in play) and the window
+    // has focus, so that looking around never stops at the screen edge; otherwise the pointer is free.
+    void captureMouse(bool wanted);
+    bool mouseCaptured() const { return captured_; }
 
 private:
     void key(const std::string& name, bool down);
@@ -79,6 +84,9 @@ private:
     std::map<long long, int> touches_;
     Vec2 look_;
     bool sdlStarted_ = false;
+    bool focused_ = true;
+    bool captureWanted_ = false;
+    bool captured_ = false;
 };
 
 } // namespace vt

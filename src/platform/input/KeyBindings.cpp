@@ -50,6 +50,9 @@ constexpr NamedKey kNamedKeys[] = {
     {SDLK_F12, "F12"},
 };
 
+// Mouse buttons bind like keys; they are not SDL key codes, so they have names but no codes.
+constexpr const char* kMouseButtonNames[] = {"MouseLeft", "MouseMiddle", "MouseRight"};
+
 struct BadSettings {
     std::string what;
 };
@@ -107,9 +110,18 @@ void writeList(DataOut out, const std::vector<std::string>& names) {
 KeyBindings KeyBindings::defaults() {
     KeyBindings b;
     // The hero also reads some keys by themselves (1, 2, C, E, G, X); the same keys press the matching
-    // buttons here, so that rebinding adds keys without taking those away.
-    b.buttons = {{"Jump", {"Space"}}, {"Punch", {"1", "j"}}, {"Kick", {"2", "k"}}, {"SelectWeapon", {"c"}},
-                 {"Climb", {"e"}},    {"Throw", {"g"}},      {"CamControl", {"v"}}};
+    // buttons here, so that rebinding adds keys without taking those away. The camera's modes have keys of
+    // their own, away from the blows.
+    b.buttons = {{"Jump", {"Space"}},
+                 {"Punch", {"1", "j", "MouseLeft"}},
+                 {"Kick", {"2", "k", "MouseRight"}},
+                 {"SelectWeapon", {"c"}},
+                 {"Climb", {"e"}},
+                 {"Throw", {"g"}},
+                 {"CamControl", {"v"}},
+                 {"FirstPersonCam", {"F1"}},
+                 {"OrbitCam", {"F2"}},
+                 {"ThirdPersonCam", {"F3"}}};
     b.gamepad = {{"Jump", {"a"}},
                  {"Punch", {"x"}},
                  {"Kick", {"y"}},
@@ -163,7 +175,13 @@ bool isKeyName(std::string_view name) {
         return true;
     for (const auto& k : kNamedKeys)
         if (name == k.name) return true;
+    for (const char* m : kMouseButtonNames)
+        if (name == m) return true;
     return false;
+}
+
+std::string mouseButtonName(int button) {
+    return button >= 1 && button <= 3 ? kMouseButtonNames[button - 1] : std::string();
 }
 
 bool isGamepadButtonName(std::string_view name) {

@@ -49,5 +49,7 @@ bool isKeyName(std::string_view name);
 bool isGamepadButtonName(std::string_view name);
 // Our name for an SDL key code, empty for keys the game does not name.
 std::string keyNameForCode(int keycode);
+// Our name for a mouse button (1 left, 2 middle, 3 right), empty for others.
+std::string mouseButtonName(int button);
 
 } // namespace vt
