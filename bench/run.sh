@@ -35,6 +35,12 @@ tris_budget=150000
 ratio_budget=1.1
 yard_physics_budget=1.5
 share_budget=0.05
+# - the arena with 20 guards and townsfolk chasing, patrolling and strolling: 2 M instructions for the whole
+#   frame (AI, navigation, animation and physics), a third of what a phone core gives a frame at 60 fps;
+#   the frame must grow linearly with the crowd, so the cost per agent with 500 may be at most 1.5 times
+#   what it is with 20 (the crowd's neighbour searches grow a little with density).
+arena20_budget=2000000
+arena_growth_budget=1.5
 
 # Runs every measurement in the background, at most one per core, each writing its figures to $work.
 jobs_max="$(nproc)"
@@ -56,6 +62,13 @@ long=240
 for h in 1 5 25; do
   spawn yard_run "$h" "$short"
   spawn yard_run "$h" "$long"
+done
+arena_run() { # agents frames
+  count "arena.$1.$2" "$build/bench/bench_arena" frames "$1" "$2"
+}
+for a in 20 100 500; do
+  spawn arena_run "$a" 30
+  spawn arena_run "$a" 60
 done
 spawn count startup "$build/vanteroth" sim "$root/bench/game/startup.json"
 spawn count load "$build/vanteroth" sim "$root/bench/game/menu_to_yard.json"
@@ -79,6 +92,10 @@ in_yard() {
   b=$(inclusive "$work/yard.1.$long.cg" "$1")
   echo $(( (b - a) / (long - short) ))
 }
+arena20=$(per arena.20.30 arena.20.60 30)
+arena100=$(per arena.100.30 arena.100.60 30)
+arena500=$(per arena.500.30 arena.500.60 30)
+arena_growth=$(awk -v a="$arena20" -v b="$arena500" 'BEGIN { printf (a > 0 ? "%.2f" : "n/a"), (b / 500) / (a / 20) }')
 stat() { sed -n "s/^$1 //p" "$work/stats"; }
 
 yard=$(per yard.1.$short yard.1.$long $((long - short)))
@@ -114,6 +131,10 @@ row "yard frame with 5 heroes" "$(M "$heroes5")" "$(M $heroes5_budget)" "M"
 row "yard frame with 25 heroes" "$(M "$heroes25")" "$(M $heroes25_budget)" "M"
 row "dynamic_cast share of the yard frame" "$(share "$casts" "$yard")" "$share_budget" ""
 row "interface layout share of the yard frame" "$(share "$layout" "$yard")" "$share_budget" ""
+row "arena frame, 20 guards and townsfolk" "$(M "$arena20")" "$(M $arena20_budget)" "M"
+row "arena frame, 100 guards and townsfolk" "$(M "$arena100")" "$(M $((arena20_budget * 5)))" "M"
+row "arena frame, 500 guards and townsfolk" "$(M "$arena500")" "$(M $((arena20_budget * 25)))" "M"
+row "arena cost per agent, 500 / 20" "$arena_growth" "$arena_growth_budget" ""
 row "start-up to the first menu frame (headless)" "$(M "$startup")" "$(M $startup_budget)" "M"
 row "menu-to-yard load" "$(M "$load")" "$(M $load_budget)" "M"
 row "peak resident memory in the yard (headless)" "$rss_mb" "$rss_budget_mb" "MB"
