@@ -140,8 +140,9 @@ void HeroCtrl::start() {
     collectBones(*hero);
     liftVector = Vec3(0, 2, 0);
     if (vt::GameObject* hud = world().findWithTag("HUD")) mHUD = hud->getComponent<HeroHudLink>();
-    // Without a HUD (a practice yard), the scene's own on-screen controls drive the hero and the camera.
-    leftStick = mHUD ? mHUD->leftStick() : world().findObjectOfType<vt::Joystick>();
+    // The stick is the HUD's; without a HUD the stick axes are read, which a practice scene's own on-screen
+    // stick also feeds. The camera's look pad has no such axes of its own, so there the scene's pad serves.
+    leftStick = mHUD ? mHUD->leftStick() : nullptr;
     touchPad_ = mHUD ? mHUD->touchPad() : world().findObjectOfType<vt::TouchPad>();
     if (weapons.sword_Hand)
         if (auto* blade = weapons.sword_Hand->getComponent<vt::BoxCollider>()) blade->setEnabled(false);

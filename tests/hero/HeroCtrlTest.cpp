@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Joystick.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 
@@ -74,6 +75,20 @@ TEST(HeroCtrlGround, GroundedWhileGroundIsWithinTheRayBelowTheCapsuleCentre) {
         EXPECT_EQ(w.hero->grounded, c.grounded);
         EXPECT_EQ(w.anim->GetBool("Grounded"), c.grounded);
     }
+}
+
+TEST(HeroCtrlInput, WithoutAHudTheHeroReadsTheStickAxesNotTheScenesOwnJoystick) {
+    // A practice scene's on-screen stick feeds the same axes through the input; the hero takes a stick
+    // object only from the HUD.
+    HeroWorld w([](vt::World& world) {
+        auto& stick = world.createObject("PracticeStick").addComponent<vt::Joystick>();
+        stick.horizontalAxis = "Practice X";
+        stick.verticalAxis = "Practice Y";
+    });
+    EXPECT_EQ(w.hero->leftStick, nullptr);
+    w.world.input().setAxis("Vertical", 1);
+    w.frames(3);
+    EXPECT_FLOAT_EQ(w.hero->v, 1);
 }
 
 TEST(HeroCtrlInput, FootstepPitchFollowsTheStickAndMutesOutsidePlay) {

@@ -11,6 +11,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 
+#include <functional>
+
 using vt::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -27,7 +29,9 @@ struct HeroWorld {
     SoundManager* sound = nullptr;
     vt::AudioSource* footsteps = nullptr;
 
-    HeroWorld() : physics(world.addSystem<vt::PhysicsWorld>()) {
+    // `scene` adds to the level before the hero starts.
+    explicit HeroWorld(const std::function<void(vt::World&)>& scene = {})
+        : physics(world.addSystem<vt::PhysicsWorld>()) {
         vt::Assets::setRoot(VT_SOURCE_DIR "/assets");
         vt::Log::setEcho(false);
         vt::resetProcessState();
@@ -37,6 +41,7 @@ struct HeroWorld {
         sound = &sm.addComponent<SoundManager>();
         footsteps = &sm.addComponent<vt::AudioSource>();
         sound->ExtraAudioSource = footsteps;
+        if (scene) scene(world);
         ninja = world.instantiate(*world.loadTemplate("templates/hero/Ninja.json"));
         hero = ninja->getComponent<HeroCtrl>();
         anim = ninja->getComponent<vt::Animator>();
