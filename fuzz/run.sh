@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tree="${VT_FUZZ_TREE:-$root/build/fuzz-build}"
-all=(scene prefs bindings navbake clip controller mesh sound scenario consent)
+all=(scene prefs bindings navbake clip controller mesh sound scenario consent notifications)
 
 # Seed folders of each target: committed seeds and the game's own files of that kind.
 seeds() {

@@ -90,7 +90,8 @@ TEST(DailyNotification, ZeroHoursIsDueAtOnce) {
 TEST(DailyNotification, ADamagedScheduleIsRebuiltWithOneLogLine) {
     test::TempDir dir;
     for (const std::string& junk :
-         {std::string("{\"pending\": [{\"id\": 1}]}"), std::string("\x89PNG\0\0", 6), std::string("[1, 2")}) {
+         {std::string("{\"pending\": [{\"id\": 1}]}"), std::string("\x89PNG\0\0", 6), std::string("[1, 2"),
+          std::string("{\"pending\": 5}"), std::string("{\"pending\": [{\"id\": 1e30}]}")}) {
         resetProcessState();
         Log::setEcho(false);
         Log::clearCapture();

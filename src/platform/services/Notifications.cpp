@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <stdexcept>
@@ -24,8 +25,24 @@ nlohmann::json colour(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
 
+// Whole numbers only, and within the type: a hand-edited 1e30 or 2.5 is a damaged schedule, not a value.
+template <class T> T integer(const nlohmann::json& j) {
+    if (!j.is_number_integer()) throw std::runtime_error("expected a whole number");
+    const auto v = j.get<int64_t>();
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+        throw std::runtime_error("number out of range");
+    return static_cast<T>(v);
+}
+
+float channel(const nlohmann::json& j) {
+    if (!j.is_number()) throw std::runtime_error("expected a number");
+    const double v = j.get<double>();
+    if (!(v >= 0 && v <= 1)) throw std::runtime_error("colour channel outside 0 to 1");
+    return static_cast<float>(v);
+}
+
 Color colourFrom(const nlohmann::json& j) {
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+    return {channel(j.at(0)), channel(j.at(1)), channel(j.at(2)), channel(j.at(3))};
 }
 
 nlohmann::json toJson(const LocalNotification& n) {
@@ -51,17 +68,19 @@ nlohmann::json toJson(const LocalNotification& n) {
 
 LocalNotification fromJson(const nlohmann::json& j) {
     LocalNotification n;
-    n.id = j.at("id").get<int>();
-    n.dueUnixSeconds = j.at("due").get<int64_t>();
+    n.id = integer<int>(j.at("id"));
+    n.dueUnixSeconds = integer<int64_t>(j.at("due"));
     n.title = j.at("title").get<std::string>();
     n.message = j.at("message").get<std::string>();
     n.ticker = j.at("ticker").get<std::string>();
     n.sound = j.at("sound").get<bool>();
     n.vibrate = j.at("vibrate").get<bool>();
-    n.vibrationPatternMs = j.at("vibrationPatternMs").get<std::vector<int>>();
+    const auto& pattern = j.at("vibrationPatternMs");
+    if (!pattern.is_array()) throw std::runtime_error("expected a list of milliseconds");
+    for (const auto& ms : pattern) n.vibrationPatternMs.push_back(integer<int>(ms));
     n.lights = j.at("lights").get<bool>();
-    n.lightOnMs = j.at("lightOnMs").get<int>();
-    n.lightOffMs = j.at("lightOffMs").get<int>();
+    n.lightOnMs = integer<int>(j.at("lightOnMs"));
+    n.lightOffMs = integer<int>(j.at("lightOffMs"));
     n.lightColor = colourFrom(j.at("lightColor"));
     n.smallIcon = j.at("smallIcon").get<std::string>();
     n.smallIconColor = colourFrom(j.at("smallIconColor"));
@@ -85,7 +104,9 @@ void NotificationService::load() {
     try {
         if (!readFile(path_, text, error, kMaxSettingsFileBytes)) throw std::runtime_error(error);
         auto doc = nlohmann::json::parse(text);
-        for (const auto& j : doc.at("pending")) pending_.push_back(fromJson(j));
+        const auto& all = doc.at("pending");
+        if (!all.is_array()) throw std::runtime_error("expected a list of notifications");
+        for (const auto& j : all) pending_.push_back(fromJson(j));
     } catch (const std::exception& e) {
         pending_.clear();
         Log::write("Notifications: the schedule " + path_ + " is damaged (" + e.what() +
