@@ -125,6 +125,37 @@ private:
             world_.input().setAxis(name, 0);
         }
     }
+    // A bot's stick: every frame the stick points the hero (the object tagged "Player") at the target object,
+    // in the main camera's frame as a player's thumb does, while he is farther than `stop` metres from it;
+    // the stick is let go at the end.
+    void towardStep(const Data& s, const char*) {
+        const std::string path = text(s, "toward");
+        const float stop = s.has("stop") ? static_cast<float>(number(s, "stop")) : 1.0f;
+        const int n = static_cast<int>(std::ceil(number(s, "for") / dt_ - 1e-6));
+        InputState& in = world_.input();
+        for (int i = 0; i < n; ++i) {
+            const GameObject* hero = world_.findWithTag("Player");
+            const GameObject* target = world_.findAny(path);
+            if (!hero || !target) throw ScriptError("\"toward\": no hero or no object " + path);
+            const GameObject* camera = world_.findWithTag("MainCamera");
+            const Transform& frame = camera ? camera->transform() : hero->transform();
+            Vec3 to = target->transform().position() - hero->transform().position();
+            Vec3 ahead = frame.forward(), right = frame.right();
+            to.y = ahead.y = right.y = 0;
+            const float distance = to.length();
+            float h = 0, v = 0;
+            if (distance > stop && ahead.length() > 0 && right.length() > 0) {
+                h = dot(to, right) / (distance * right.length());
+                v = dot(to, ahead) / (distance * ahead.length());
+            }
+            in.setAxis("Horizontal", h);
+            in.setAxis("Vertical", v);
+            frames(1);
+        }
+        in.setAxis("Horizontal", 0);
+        in.setAxis("Vertical", 0);
+        frames(1);
+    }
     // Recorded play: one frame of the recorded length, and buttons and keys held or let go.
     void frameStep(const Data& s, const char*) { tickGame(world_, static_cast<float>(number(s, "frame"))); }
     void heldStep(const Data& s, const char* key) {
@@ -308,6 +339,7 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"hold", {"for"}, &Run::holdStep},
         {"holdKey", {"for"}, &Run::holdStep},
         {"axis", {"value", "for"}, &Run::axisStep},
+        {"toward", {"for", "stop"}, &Run::towardStep},
         {"click", {}, &Run::invoke},
         {"call", {"arg"}, &Run::invoke},
         {"set", {"value"}, &Run::setStep},
