@@ -8,6 +8,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -232,4 +233,57 @@ TEST(InputPump, WindowEventsGoBackToTheCaller) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_TRUE(f.pump.poll().quit);
+}
+
+TEST(InputPump, TouchControlsShowWhileTouchesDriveTheGameAndHideForOtherDevices) {
+    PumpFixture f;
+    Document scene = Document::parse(R"({"objects": [
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Label", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [50, 50]}},
+                                          {"type": "Image"}]}]},
+      {"name": "Controls", "components": [{"type": "Canvas", "fields": {"touchControls": true}}], "children": [
+        {"name": "Stick", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                                "anchoredPosition": [170, 170], "sizeDelta": [220, 220]}},
+          {"type": "Image"}, {"type": "Joystick"}]}]}]})");
+    ASSERT_TRUE(f.world.buildFromData(scene.root(), "touch-controls.json"));
+    auto quads = [&] {
+        f.ui.beforeRender(f.world);
+        return f.ui.drawList().quads.size();
+    };
+    auto finger = [](float x, float y, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = x, e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    EXPECT_EQ(quads(), 2u) << "before any input both canvases draw, as on a phone";
+
+    struct Case {
+        const char* device;
+        std::function<void()> send;
+    } others[] = {
+        {"a key", [&] { f.key(SDLK_w, true), f.key(SDLK_w, false); }},
+        {"the mouse", [&] { f.mouseMove(600, 300, 5, 0); }},
+        {"a gamepad button", [&] { f.padButton(SDL_CONTROLLER_BUTTON_A, true); }},
+        {"a gamepad stick", [&] { f.padAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000); }},
+    };
+    for (const Case& c : others) {
+        finger(0.5f, 0.5f, true);
+        finger(0.5f, 0.5f, false);
+        f.pump.poll();
+        EXPECT_EQ(quads(), 2u) << "a touch shows the controls again, before " << c.device;
+        c.send();
+        f.pump.poll();
+        EXPECT_EQ(quads(), 1u) << c.device << " hides the touch controls and nothing else";
+    }
+    // Hidden controls still take a touch: the first touch on the stick reaches it and shows them again.
+    GameObject* hit = f.ui.hitTest({200, 200});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "Stick");
+    finger(200.0f / 1280, 1 - 200.0f / 720, true);
+    f.pump.poll();
+    EXPECT_TRUE(f.ui.isCaptured(1)) << "the hidden stick took the touch (touches are pointers from 1)";
+    EXPECT_EQ(quads(), 2u);
 }

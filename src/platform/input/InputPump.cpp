@@ -157,6 +157,12 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     if (e.down &&
         (e.kind == K::Key || e.kind == K::MouseButton || e.kind == K::Touch || e.kind == K::PadButton))
         result.anyPress = true;
+    // The on-screen controls show while touches drive the game and hide once another device does.
+    if (e.kind == K::Touch || e.kind == K::TouchMove)
+        ui_.setTouchInUse(true);
+    else if (e.kind == K::Key || e.kind == K::MouseButton || e.kind == K::MouseMove ||
+             e.kind == K::PadButton || (e.kind == K::PadAxis && e.value != 0))
+        ui_.setTouchInUse(false);
     switch (e.kind) {
     case K::Key:
         key(e.name, e.down);

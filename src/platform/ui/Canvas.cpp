@@ -13,6 +13,7 @@ VT_COMPONENT(Canvas) {
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("scaleFactor", &Canvas::scaleFactor);
     t.field("sortingOrder", &Canvas::sortingOrder);
+    t.field("touchControls", &Canvas::touchControls);
 }
 
 float Canvas::scaleFor(int screenWidth, int screenHeight) const {

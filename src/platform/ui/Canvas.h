@@ -22,6 +22,9 @@ public:
     float scaleFactor = 1;
     // Canvases draw in ascending order; higher ones are on top and get the pointer first.
     int sortingOrder = 0;
+    // On-screen controls for touch screens: drawn only while touches are the input in use, so that they
+    // leave the picture as soon as keys, the mouse or a gamepad take over (they still take touches).
+    bool touchControls = false;
 
     // Pixels per canvas unit on a screen of this size.
     float scaleFor(int screenWidth, int screenHeight) const;

@@ -79,12 +79,13 @@ void UiSystem::layout() {
     });
     for (Canvas* c : canvases_) {
         UiRect rect = c->place(width_, height_);
-        items_.push_back({&c->gameObject(), rect});
-        layoutChildren(c->transform(), rect);
+        const bool hidden = c->touchControls && !touchInUse_;
+        items_.push_back({&c->gameObject(), rect, hidden});
+        layoutChildren(c->transform(), rect, hidden);
     }
 }
 
-void UiSystem::layoutChildren(Transform& parent, const UiRect& parentRect) {
+void UiSystem::layoutChildren(Transform& parent, const UiRect& parentRect, bool hidden) {
     for (int i = 0; i < parent.childCount(); ++i) {
         GameObject& g = parent.getChild(i)->gameObject();
         if (!g.activeInHierarchy()) continue;
@@ -95,8 +96,8 @@ void UiSystem::layoutChildren(Transform& parent, const UiRect& parentRect) {
         }
         for (const auto& c : g.components())
             if (auto* w = c->as<Widget>(); w && c->isActiveAndEnabled()) w->beforeLayout(*this);
-        items_.push_back({&g, rect});
-        layoutChildren(g.transform(), rect);
+        items_.push_back({&g, rect, hidden});
+        layoutChildren(g.transform(), rect, hidden);
     }
 }
 
@@ -203,7 +204,8 @@ void UiSystem::beforeRender(World&) {
     draw_.screenWidth = width_;
     draw_.screenHeight = height_;
     for (ObjectiveMarker* m : markers_) drawMarker(*m);
-    for (const Item& item : items_) drawItem(item);
+    for (const Item& item : items_)
+        if (!item.hidden) drawItem(item);
     // Widgets may leave the hierarchy in endFrame; copy the list.
     widgets_.clear();
     for (const Item& item : items_) collectWidgets(*item.object, widgets_);

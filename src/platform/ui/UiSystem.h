@@ -45,6 +45,10 @@ public:
     // Ends every press (focus lost).
     void releaseAllPointers();
     bool isCaptured(int id) const { return captures_.count(id) != 0; }
+    // Whether the player's last input was a touch (true until keys, the mouse or a gamepad are used), which
+    // shows or hides the canvases of touch controls.
+    void setTouchInUse(bool inUse) { touchInUse_ = inUse; }
+    bool touchInUse() const { return touchInUse_; }
 
     // The object whose widget would take a press at this point, after laying out; null when none would.
     GameObject* hitTest(Vec2 position);
@@ -64,9 +68,10 @@ public:
 private:
     struct Item {
         GameObject* object;
-        UiRect local; // rectangle in the object's own space
+        UiRect local;        // rectangle in the object's own space
+        bool hidden = false; // laid out and taking touches, but not drawn
     };
-    void layoutChildren(Transform& parent, const UiRect& parentRect);
+    void layoutChildren(Transform& parent, const UiRect& parentRect, bool hidden);
     int pick(Vec2 position) const;
     // The item laid out for the object with this instance id, or -1.
     int itemOf(uint64_t instanceId) const;
@@ -80,6 +85,7 @@ private:
 
     World& world_;
     int width_ = 1280, height_ = 720;
+    bool touchInUse_ = true;
     std::vector<Item> items_;
     std::vector<Canvas*> canvases_;
     std::vector<ObjectiveMarker*> markers_;
