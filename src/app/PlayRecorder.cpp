@@ -1,11 +1,12 @@
 // Writing a run as a scenario script: input changes and frame times as steps, exact to the float.
 #include "app/PlayRecorder.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace vt {
 
@@ -85,7 +86,7 @@ bool PlayRecorder::write(const std::string& path, std::string& error) const {
         error = "nothing was recorded: the hero's scene never opened";
         return false;
     }
-    std::ofstream out(path, std::ios::trunc);
+    std::ostringstream out;
     out << "{\n  \"seed\": " << seed_ << ",\n  \"start\": {\"scene\": " << quoted(scene_)
         << "},\n  \"steps\": [\n";
     for (const auto& s : steps_) out << "    " << s << ",\n";
@@ -95,11 +96,7 @@ bool PlayRecorder::write(const std::string& path, std::string& error) const {
         out << "    {\"print\": \"Scene.name\"}\n";
     }
     out << "  ]\n}\n";
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return writeFile(path, out.str(), error);
 }
 
 } // namespace vt

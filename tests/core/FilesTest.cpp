@@ -43,3 +43,21 @@ TEST(Files, ReadsWholeFilesAndRefusesDevicesMissingAndOversizedOnes) {
     ASSERT_TRUE(readFile(small, text, error));
     EXPECT_EQ(text, "{\"a\":1}");
 }
+
+TEST(Files, WritesReplaceAFileWholeAndAFailureLeavesTheOldOneAsItWas) {
+    TempDir dir;
+    const std::string path = dir.path() + "/sub/folder/schedule.json";
+    std::string error, text;
+    ASSERT_TRUE(writeFile(path, "first", error)) << error;
+    ASSERT_TRUE(writeFile(path, "second", error)) << error;
+    ASSERT_TRUE(readFile(path, text, error));
+    EXPECT_EQ(text, "second");
+    EXPECT_FALSE(std::filesystem::exists(path + ".part")) << "nothing is left beside it";
+
+    // The file beside it cannot be made where a folder stands in its way: the write fails and says so.
+    std::filesystem::create_directory(path + ".part");
+    EXPECT_FALSE(writeFile(path, "third", error));
+    EXPECT_NE(error.find("cannot"), std::string::npos) << error;
+    ASSERT_TRUE(readFile(path, text, error));
+    EXPECT_EQ(text, "second");
+}

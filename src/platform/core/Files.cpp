@@ -1,10 +1,12 @@
-// Whole-file reads with a size cap; see Files.h.
+// Whole-file reads with a size cap and whole-file writes that replace a file at once; see Files.h.
 #include "Files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,33 @@ bool readFile(const std::string& path, std::string& out, std::string& error, siz
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxBytes) {
     return readInto(path, out, error, maxBytes);
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    const std::string part = path + ".part";
+    bool written = false;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        written = static_cast<bool>(out);
+    }
+    if (!written) {
+        error = "cannot write " + part;
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::rename(part, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        fs::remove(part, ec);
+        return false;
+    }
+    return true;
 }
 
 } // namespace vt

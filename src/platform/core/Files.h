@@ -23,4 +23,9 @@ bool readFile(const std::string& path, std::string& out, std::string& error,
 bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
               size_t maxBytes = kMaxDataFileBytes);
 
+// Writes `bytes` as the whole file, making its folder if needed. The bytes go to a file beside it that is
+// then renamed over it, so that a crash mid-write never leaves half a file under the real name. False with
+// `error` set when the disk refuses; the old file is then untouched.
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error);
+
 } // namespace vt

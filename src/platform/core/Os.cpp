@@ -3,6 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace vt {
 
@@ -28,6 +33,21 @@ std::string makeTempFolder(const std::string& prefix) {
     // mkdtemp makes the folder with mode 0700 and never reuses an existing one.
     std::string pattern = (dir / (prefix + "XXXXXX")).string();
     return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+bool startProgram(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<std::string> args = argv;
+    std::vector<char*> pointers;
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0) return false;
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }
 
 } // namespace vt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -19,5 +20,10 @@ bool displayAvailable();
 // Makes a new, empty folder that only this user may enter, in the system's temporary folder, its name
 // starting with `prefix`. Returns its path, or an empty string when none can be made.
 std::string makeTempFolder(const std::string& prefix);
+
+// Starts the program `argv[0]` (looked up on the PATH) with exactly these arguments, never through a shell,
+// so that nothing in them is run as a command; it is reaped in the background without the game waiting on it.
+// False when it cannot be started (no such program).
+bool startProgram(const std::vector<std::string>& argv);
 
 } // namespace vt

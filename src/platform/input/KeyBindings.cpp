@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace vt {
@@ -161,10 +160,9 @@ bool KeyBindings::save(const std::string& path) const {
         writeList(a.member("positive"), keys.positive);
     }
     root.member("mouseSensitivity").setNumber(mouseSensitivity);
-    std::ofstream out(path, std::ios::trunc);
-    out << doc.dump() << "\n";
-    if (!out) {
-        Log::write("Key bindings cannot be written to " + path);
+    std::string error;
+    if (!writeFile(path, doc.dump() + "\n", error)) {
+        Log::write("Key bindings cannot be written to " + path + " (" + error + ")");
         return false;
     }
     return true;

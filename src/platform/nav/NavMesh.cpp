@@ -10,8 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace vt {
 
@@ -257,27 +255,15 @@ bool NavMesh::save(const std::string& path) const {
     for (const dtMeshTile* t : tiles) sum = hashBytes(t->data, static_cast<size_t>(t->dataSize), sum);
     h.checksum = sum;
 
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Written aside and renamed, so that a crash mid-write never leaves a half file under the real name.
-    const std::string tmp = path + ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(&h), sizeof h);
-        for (const dtMeshTile* t : tiles) {
-            auto size = static_cast<uint32_t>(t->dataSize);
-            f.write(reinterpret_cast<const char*>(&size), sizeof size);
-            f.write(reinterpret_cast<const char*>(t->data), t->dataSize);
-        }
-        if (!f) {
-            Log::write("Navigation bake file '" + path + "' couldn't be written");
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    for (const dtMeshTile* t : tiles) {
+        auto size = static_cast<uint32_t>(t->dataSize);
+        bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+        bytes.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
     }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        Log::write("Navigation bake file '" + path + "' couldn't be written: " + ec.message());
+    std::string error;
+    if (!writeFile(path, bytes, error)) {
+        Log::write("Navigation bake file '" + path + "' couldn't be written: " + error);
         return false;
     }
     return true;

@@ -2,13 +2,10 @@
 #include "WebRequest.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Os.h"
 
 #include <curl/curl.h>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace vt {
 
@@ -137,20 +134,11 @@ bool CurlWeb::openLink(const std::string& url) {
         Log::write("Links: refused to open \"" + url + "\", which is no web address");
         return false;
     }
-    // An argument vector, never a shell, so that nothing in the address is run as a command.
-    char opener[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {opener, arg.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+    // The opener hands the address to the browser and exits.
+    if (!startProgram({"xdg-open", url})) {
         Log::write("Links: cannot start xdg-open for " + url);
         return false;
     }
-    // The opener hands the address to the browser and exits; reap it without waiting on the game.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
     return true;
 }
 

@@ -4,18 +4,13 @@
 #include "Calendar.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Os.h"
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace vt {
 
@@ -122,17 +117,10 @@ void NotificationService::load() {
 void NotificationService::save() const {
     nlohmann::json all = nlohmann::json::array();
     for (const auto& n : pending_) all.push_back(toJson(n));
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    // Written beside and renamed over, so that a crash never leaves half a schedule.
-    const std::string temp = path_ + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << nlohmann::json{{"pending", all}}.dump(1) << '\n';
-        if (!out) throw std::runtime_error("cannot write " + temp);
-    }
-    std::filesystem::rename(temp, path_, ec);
-    if (ec) throw std::runtime_error("cannot replace " + path_ + ": " + ec.message());
+    // A crash never leaves half a schedule: the file is replaced whole.
+    std::string error;
+    if (!writeFile(path_, nlohmann::json{{"pending", all}}.dump(1) + "\n", error))
+        throw std::runtime_error(error);
 }
 
 void NotificationService::change(const std::function<void(std::vector<LocalNotification>&)>& edit) {
@@ -194,20 +182,9 @@ void NotificationService::frameUpdate(World& world, float) {
 }
 
 void DesktopNotifications::show(const LocalNotification& n) {
-    // An argument vector, never a shell: the texts are passed as they are.
-    std::string tool = "notify-send",
-                urgency = n.importance == "Max" ? "--urgency=critical" : "--urgency=normal";
-    std::string title = n.title, message = n.message;
-    char* argv[] = {tool.data(), urgency.data(), title.data(), message.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    const std::string urgency = n.importance == "Max" ? "--urgency=critical" : "--urgency=normal";
+    if (!startProgram({"notify-send", urgency, n.title, n.message}))
         Log::write("Notifications: no notification tool on this desktop for \"" + n.message + "\"");
-        return;
-    }
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
 }
 
 } // namespace vt
