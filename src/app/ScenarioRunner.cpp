@@ -65,7 +65,7 @@ public:
     static const std::vector<StepKind>& stepKinds();
 
     Run(GameSession& session, std::ostream& out, float frameRate)
-        : session_(session), world_(session.world()), out_(out), dt_(1.0f / frameRate) {}
+        : world_(session.world()), out_(out), dt_(1.0f / frameRate) {}
 
     int failures = 0;
     int expectations = 0;
@@ -323,7 +323,6 @@ private:
         emit(line);
     }
 
-    GameSession& session_;
     World& world_;
     std::ostream& out_;
     float dt_;
