@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out;
     vt::SessionOptions options;
     options.dataDir = vt::fuzz::scratch() + "/data";
+    options.navBakeFolder = vt::fuzz::scratch() + "/nav";
     std::filesystem::remove_all(options.dataDir);
     int code = vt::ScenarioRunner::runText(script.dump(), "fuzz.json", options, out);
     if (code < 0 || code > 2) __builtin_trap();

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::resetProcessState();
     vt::SessionOptions options;
     options.dataDir = vt::fuzz::scratch();
+    options.navBakeFolder = vt::fuzz::scratch() + "/nav";
     vt::GameSession session(options);
     vt::World& world = session.world();
     if (world.buildFromData(doc.root(), "fuzz.json")) {

@@ -36,7 +36,7 @@ GameSession::GameSession(const SessionOptions& options)
     // Engine services in the order their frame hooks must run: simulation first, the interface's layout
     // and the picture last. The window's renderer joins once the desktop loop has a window.
     world_->addSystem<PhysicsWorld>();
-    world_->addSystem<NavMeshSystem>();
+    world_->addSystem<NavMeshSystem>(options.navBakeFolder);
     world_->addSystem<AnimationSystem>();
     // What reaches outside the process comes as a real service for a player and a null one headless, chosen
     // here once; the game finds either through World::service and never asks which it got.

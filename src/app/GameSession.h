@@ -19,6 +19,9 @@ struct SessionOptions {
     uint64_t seed = 1;
     // Renders the mix by the game clock into this wave file instead of the speakers.
     std::string captureAudio;
+    // Where navigation meshes baked at load are kept; empty: beside the scenes, in the assets' "nav" folder.
+    // Runs on made-up scenes (fuzzing) point it elsewhere, so that their bakes never land among the game's.
+    std::string navBakeFolder;
 };
 
 class GameSession {
