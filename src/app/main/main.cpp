@@ -36,6 +36,7 @@ only through ./vanteroth, which installs what is missing and builds first:
                                  the headless suite under qemu-aarch64)
   build                          only build
   bench                          the benchmark table: instruction counts, budgets and ratios
+  VT_JOBS=N before a ./vanteroth command caps the build's and the suite's parallel jobs (default: every core)
 )usage";
 
 void usage() {
