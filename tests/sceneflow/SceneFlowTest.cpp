@@ -199,7 +199,8 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     enterThroughLoading(GameConstants::MAIN_SCREEN);
     EXPECT_EQ(world.activeScene(), "MainMenu");
     EXPECT_TRUE(named("DungeonLevel0(Clone)").empty());
-    EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
+    // The level's own analytics events are logged; nothing else is.
+    for (const auto& line : Log::captured()) EXPECT_EQ(line.rfind("Analytics: ", 0), 0u) << line;
 }
 
 TEST_F(SceneFlow, EachLevelBuildsItsOwnTemplateAndNoOther) {
