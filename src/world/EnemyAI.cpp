@@ -300,6 +300,8 @@ void EnemyAI::onCollisionEnter(const vt::Collision& collision) {
     }
     if (collision.transform && collision.transform->gameObject().tag == "Weapon") {
         GameObject& projectile = collision.transform->gameObject();
+        if (lastProjectile_.get() == &projectile) return;
+        lastProjectile_ = &projectile;
         world().destroy(&projectile);
         if (auto* weapon = projectile.getComponent<PlayerWeapon>()) weapon->WeaponAttack(transform());
         isAlwaysTracking = true;
