@@ -159,6 +159,7 @@ public:
     float cameraAxisV() const override { return v; }
     vt::GameObject* cameraMapCam() const override;
     vt::TouchPad* cameraTouchPad() const override;
+    bool cameraTurnsHero() const override { return baseState != BaseState::Climb; }
 
     // ---- On foot (HeroLocomotion.cpp)
     // The ground step of the `Base` state.

@@ -3,6 +3,9 @@
 // end, a corner, a climbing wall up to the pull-up onto its top, and letting go or jumping off.
 #include "HeroTestSupport.h"
 
+#include "camera/HeroCamera.h"
+#include "platform/render/Camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,11 +31,20 @@ vt::GameObject& piece(vt::World& world, const char* kit, const char* name, Vec3 
 }
 
 // The hero at the origin facing +z, a wall 3 high whose face is at z = 0.5 and a ledge named `name` along
-// its top edge.
+// its top edge; `withView` adds the main camera that the hero's follow view moves.
 struct LedgeWorld : HeroWorld {
     vt::GameObject* ledge = nullptr;
-    explicit LedgeWorld(const char* name = "climbObject", float height = 3, float yaw = 0)
+    explicit LedgeWorld(const char* name = "climbObject", float height = 3, float yaw = 0,
+                        bool withView = false)
         : HeroWorld([&](vt::World& w) {
+              if (withView) {
+                  vt::GameObject& view = w.createObject("Main Camera");
+                  view.tag = "MainCamera";
+                  view.addComponent<vt::Camera>();
+                  // Looking 30 degrees off the hero's heading.
+                  view.transform().setPosition({0, 2, -3});
+                  view.transform().setRotation(vt::Quat::euler(0, 30, 0));
+              }
               vt::GameObject& wall = w.createObject("Wall");
               wall.transform().setPosition({0, height / 2, 0.8f});
               wall.transform().setLocalScale({6, height, 0.6f});
@@ -218,6 +230,27 @@ TEST(HeroClimb, ShimmyIsQuickInOneHalfOfTheCycleBySide) {
         EXPECT_GT(fast, 10);
         EXPECT_GT(slow, 10);
     }
+}
+
+TEST(HeroClimb, TheFollowViewLeavesAHangingHeroFacingHisLedge) {
+    LedgeWorld w("climbObject", 3, 0, true);
+    auto* view = w.ninja->getComponent<HeroCamera>();
+    view->useIdleOrbit = false;
+    view->camState = HeroCamera::CameraState::ThirdPerson;
+    w.climb();
+    ASSERT_TRUE(w.hangs());
+    // Shimmying along with the view turned away.
+    w.world.input().setAxis("Horizontal", 1);
+    w.frames(60);
+    EXPECT_NEAR(dot(w.ninja->transform().forward(), Vec3(0, 0, 1)), 1, 1e-4f);
+    EXPECT_NEAR(w.local().z, -0.2f, 0.02f);
+    EXPECT_EQ(w.hero->climbState, Climb::Edge);
+    // Back on foot the view turns him again.
+    w.world.input().setAxis("Horizontal", 0);
+    w.press("Jump");
+    ASSERT_TRUE(w.until([&] { return w.hero->baseState == Base::Base; }, 1));
+    w.frames(10);
+    EXPECT_LT(dot(w.ninja->transform().forward(), Vec3(0, 0, 1)), 0.95f);
 }
 
 TEST(HeroClimb, ShimmiesRoundACornerOntoTheNextLedge) {
