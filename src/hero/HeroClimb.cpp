@@ -40,6 +40,9 @@ constexpr float kWallTopShare = 1.1f;
 // The pull-up: up until this share of its animation, then forward, then on his own feet.
 constexpr float kPullUpRise = 0.4f;
 constexpr float kPullUpStep = 0.6f;
+// The animator's flags that start a climb, and those of the moves while climbing.
+constexpr const char* kStartFlags[] = {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort"};
+constexpr const char* kMoveFlags[] = {"Top", "Overhang", "HangL", "HangR", "CornerL", "CornerR", "WallClimb"};
 // A scale this close to zero has no inside to measure a hand in.
 constexpr float kZeroScale = 1e-4f;
 
@@ -210,7 +213,7 @@ void HeroCtrl::ClimbTo() {
     const Vec3 target = nextPoint - hero->up() * heightOffsetToEdge - hero->forward() * climbOffsetToWall;
     hero->setPosition(lerp(hero->position(), target, dt * climbSpeed * 11));
     if (distance(hero->position(), target) >= kReached) return;
-    for (const char* start : {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort"}) a->SetBool(start, false);
+    for (const char* start : kStartFlags) a->SetBool(start, false);
     if (isOverhang) a->SetBool("Overhang", true);
     const std::string& name = curT->gameObject().name;
     climbState = name == "climbArea" || name == "climbWall" ? ClimbState::Wall : ClimbState::Edge;
@@ -337,6 +340,11 @@ void HeroCtrl::ExitClimb() {
     isTop = false;
     isOverhang = false;
     if (curT) hero->setRotation(vt::Quat::euler(0, curT->eulerAngles().y, 0));
+    // The animator keeps the values of parameters that both controllers have across the swap: a flag
+    // left raised (the pull-up's, a ledge end's, a corner's when he jumps off there) would send the next
+    // climb's animation straight back into that move.
+    for (const char* start : kStartFlags) a->SetBool(start, false);
+    for (const char* move : kMoveFlags) a->SetBool(move, false);
     curT = nullptr;
     climbState = ClimbState::None;
     if (animCtrl.baseC) a->controller = animCtrl.baseC;

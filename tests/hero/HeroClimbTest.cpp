@@ -201,6 +201,7 @@ TEST(HeroClimb, GrabsALedgeHangsAtItsDistanceAndDropsOffItsEnd) {
     EXPECT_FALSE(w.rb->isKinematic);
     EXPECT_EQ(w.hero->curT, nullptr);
     EXPECT_TRUE(w.hero->reset);
+    EXPECT_FALSE(w.anim->GetBool("HangR")) << "the next climb starts from the hang";
     // He falls to the ground in front of the wall.
     ASSERT_TRUE(w.until([&] { return w.hero->grounded && w.rb->velocity().y > -0.1f; }, 3));
     EXPECT_LT(w.ninja->transform().position().z, 0.5f - 0.3f + 0.01f);
@@ -316,6 +317,7 @@ TEST(HeroClimb, ClimbsAWallToItsTopAndPullsUpOntoIt) {
     EXPECT_TRUE(w.anim->GetBool("Top"));
     ASSERT_TRUE(until([&] { return w.hero->baseState == Base::Base; }, 4));
     EXPECT_FALSE(w.hero->isTop);
+    EXPECT_FALSE(w.anim->GetBool("Top")) << "the next climb starts from the hang";
     w.frames(60);
     // Standing on the wall's top (0.6 deep from z = 0.7 to 1.3), on his own feet.
     const Vec3 at = w.ninja->transform().position();
