@@ -27,13 +27,15 @@ void LevelAnimation::showFrame(float width, float height, size_t sprite) {
 }
 
 vt::Routine LevelAnimation::showAnimation() {
-    showFrame(52, 36, 0);
-    co_await delay;
-    showFrame(76, 46, 1);
-    co_await delay;
-    showFrame(90, 56, 2);
-    co_await delay;
-    showFrame(76, 46, 1);
-    co_await delay;
-    startRoutine(showAnimation());
+    // Each pass of the loop is one run of the four frames; the routine ends with the object.
+    for (;;) {
+        showFrame(52, 36, 0);
+        co_await delay;
+        showFrame(76, 46, 1);
+        co_await delay;
+        showFrame(90, 56, 2);
+        co_await delay;
+        showFrame(76, 46, 1);
+        co_await delay;
+    }
 }

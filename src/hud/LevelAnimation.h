@@ -22,7 +22,7 @@ public:
     vt::WaitForSeconds delay{0.15f};
 
     void onEnable() override;
-    // Four frames, then a fresh run of itself, for as long as the object is active.
+    // Four frames over and over, for as long as the object is active.
     vt::Routine showAnimation();
 
 private:

@@ -29,6 +29,10 @@ public:
     void setKey(std::string_view name, bool held) { setButton(keyName(name), held); }
     bool key(std::string_view name) const { return button(keyName(name)); }
     bool keyDown(std::string_view name) const { return buttonDown(keyName(name)); }
+    // Gamepad buttons by their own names ("a", "dpup"), for menus and rebinding; the bindings turn them into
+    // the named buttons as well.
+    void setPadButton(std::string_view name, bool held) { setButton("pad:" + std::string(name), held); }
+    bool padButtonDown(std::string_view name) const { return buttonDown("pad:" + std::string(name)); }
 
     // Called by the world at the end of each frame and after each physics step; input written before a
     // frame is seen during that frame.

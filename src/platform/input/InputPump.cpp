@@ -264,6 +264,7 @@ void InputPump::key(const std::string& name, bool down) {
 void InputPump::padButton(const std::string& name, bool down) {
     // The pad's back and start buttons are the back key, as on a phone.
     if (name == "back" || name == "start") world_.input().setKey("Escape", down);
+    world_.input().setPadButton(name, down);
     for (const auto& [button, pads] : bindings_.gamepad)
         for (const auto& p : pads)
             if (p == name) ui_.mixer().setButton(button, std::string(kPadSource) + ":" + name, down);
