@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TouchPad.h"
+#include "state/GameSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,19 @@ void HeroCamera::start() {
         if (auto* lens = cam->gameObject().getComponentInChildren<vt::Camera>())
             lens->nearClipPlane = std::min(lens->nearClipPlane, offsetFromWall * 0.5f);
     touchPad = hCtrl ? hCtrl->cameraTouchPad() : nullptr;
+    baseXSpeed_ = xSpeed;
+    baseYSpeed_ = ySpeed;
+    followSettings();
+}
+
+void HeroCamera::followSettings() {
+    const SettingsStore* store = world().service<SettingsStore>();
+    if (!store || store->version() == settingsVersion_) return;
+    settingsVersion_ = store->version();
+    const GameSettings& s = store->settings();
+    invertMouseY = s.invertY;
+    xSpeed = baseXSpeed_ * s.lookSensitivity;
+    ySpeed = baseYSpeed_ * s.lookSensitivity;
 }
 
 void HeroCamera::onEnable() {
@@ -106,6 +120,7 @@ void HeroCamera::onDisable() {
 }
 
 void HeroCamera::lateUpdate() {
+    followSettings();
     vt::InputState& in = world().input();
     // Buttons of their own: the number keys punch and kick, and a blow must never flip the view.
     camInput.doFPS = in.buttonDown("FirstPersonCam");

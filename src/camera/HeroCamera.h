@@ -114,6 +114,11 @@ private:
     float finalDist = 0;
     HeroCameraLink* hCtrl = nullptr;
     vt::TouchPad* touchPad = nullptr;
+    // The look speeds as the scene set them, which the player's sensitivity scales, and the settings'
+    // version last applied.
+    float baseXSpeed_ = 0, baseYSpeed_ = 0;
+    uint64_t settingsVersion_ = 0;
+    void followSettings();
 };
 
 template <> struct vt::EnumNames<HeroCamera::CameraState> {

@@ -8,6 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/video/VideoSystem.h"
+#include "services/Consent.h"
 #include "state/GameConstants.h"
 #include "state/GameSplash.h"
 #include "state/LevelLoader.h"
@@ -195,11 +196,29 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     builtLevel("DungeonLevel0");
     EXPECT_TRUE(named("Level0(Clone)").empty());
 
-    // Home.
+    // Each level reports its start to analytics, which declines without consent; nothing else speaks.
+    for (const std::string& line : Log::captured())
+        EXPECT_EQ(line, "Analytics: Cant LogEvent: Consent is Not Given...");
+
+    // Home, on a first start: the consent dialog covers the menu until the player answers it.
     enterThroughLoading(GameConstants::MAIN_SCREEN);
     EXPECT_EQ(world.activeScene(), "MainMenu");
     EXPECT_TRUE(named("DungeonLevel0(Clone)").empty());
-    EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
+    GameObject* consent = world.find("ConsentDialog");
+    ASSERT_NE(consent, nullptr) << "the consent dialog asks at the first start";
+    consent->getComponent<Consent>()->ConsentAccepted();
+    ticks(1);
+    EXPECT_EQ(world.find("ConsentDialog"), nullptr);
+    EXPECT_TRUE(Log::contains("ConsentLog:Init with Value: 2"));
+    // The menu's services report what they do (consent, permissions, adverts, analytics, the reminder);
+    // nothing else may speak.
+    for (const std::string& line : Log::captured()) {
+        bool known = false;
+        for (const char* prefix :
+             {"ConsentLog:", "Permissions:: ", "AdMediationManager::", "Analytics: ", "Notification: "})
+            known = known || line.rfind(prefix, 0) == 0;
+        EXPECT_TRUE(known) << line;
+    }
 }
 
 TEST_F(SceneFlow, EachLevelBuildsItsOwnTemplateAndNoOther) {

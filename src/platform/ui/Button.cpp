@@ -9,6 +9,7 @@ struct ButtonRegistration {
         t.field("normalColor", &Button::normalColor);
         t.field("pressedColor", &Button::pressedColor);
         t.field("disabledColor", &Button::disabledColor);
+        t.field("highlightedColor", &Button::highlightedColor);
         t.field("onClick", &Button::onClick);
         // The scenario runner and bound calls click buttons by this name.
         t.method("click", &Button::clickFromScript);
@@ -27,7 +28,8 @@ bool Button::click() {
 
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    return isPressed() ? pressedColor : normalColor;
+    if (isPressed()) return pressedColor;
+    return focused ? highlightedColor : normalColor;
 }
 
 void Button::pointerDown(const PointerEvent&) {

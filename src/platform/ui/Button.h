@@ -13,7 +13,11 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // The tint of the button that keys or a gamepad have focused.
+    Color highlightedColor{1.0f, 0.82f, 0.35f, 1};
     UiEvent onClick;
+    // Set by the menu focus while keys or a gamepad point at this button.
+    bool focused = false;
 
     // Fires the on-click list when the button is interactable, enabled and active; says whether it fired.
     bool click();
