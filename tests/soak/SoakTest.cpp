@@ -41,13 +41,14 @@ double residentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The memory the check holds to. Under the address sanitizer freed memory waits in a quarantine of up to
-// 256 MB before it is reused, so resident memory grows by design there; the live heap is what the game holds.
+// The memory the check holds to: the live heap, which is what the game holds. Resident memory also counts
+// the allocator's free pages that scenes of other sizes leave scattered between live blocks (and under the
+// address sanitizer a quarantine of up to 256 MB), which level off but do not say what was kept.
 double heldMb() {
 #ifdef __SANITIZE_ADDRESS__
     return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
 #else
-    return residentMb();
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 #endif
 }
 
@@ -195,6 +196,8 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
     world.unloadUnusedAssets();
+    // The log's capture keeps its last lines for tests to read (at most a few thousand); it is not the game's.
+    Log::clearCapture();
     const double baseline = heldMb();
     std::printf("soak: seed %llu, %zu scenes; after the first load of each: %.1f MB resident, %.1f MB held\n",
                 static_cast<unsigned long long>(seed), scenes.size(), residentMb(), baseline);
@@ -214,6 +217,8 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
     world.unloadUnusedAssets();
+    const bool nonFinite = Log::contains("non-finite");
+    Log::clearCapture();
     const double end = heldMb();
     std::printf("soak: done after %llu frames (%.0f simulated minutes) and %d scene loads: %.1f MB resident, "
                 "%.1f MB held, %+.1f%%\n",
@@ -221,7 +226,7 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
                 soak.reloads, residentMb(), end, (end / baseline - 1) * 100);
     EXPECT_GT(soak.reloads, static_cast<int>(scenes.size()));
     EXPECT_LE(end, baseline * 1.05) << "the memory held grew by more than 5% over the soak";
-    EXPECT_FALSE(Log::contains("non-finite")) << "no non-finite value reached an object";
+    EXPECT_FALSE(nonFinite) << "no non-finite value reached an object";
 }
 
 } // namespace
