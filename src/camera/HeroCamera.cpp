@@ -127,8 +127,9 @@ void HeroCamera::lateUpdate() {
     camInput.doOrbit = in.buttonDown("OrbitCam");
     camInput.do3rdP = in.buttonDown("ThirdPersonCam");
     camInput.doLShift = in.key("LeftShift");
-    camInput.mX = touchPad ? touchPad->horizontal() : 0.0f;
-    camInput.mY = touchPad ? touchPad->vertical() : 0.0f;
+    const vt::TouchPad* pad = touchPad.get();
+    camInput.mX = pad ? pad->horizontal() : 0.0f;
+    camInput.mY = pad ? pad->vertical() : 0.0f;
 
     if (camInput.doFPS)
         setMode(CameraState::FirstPerson);

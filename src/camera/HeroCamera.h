@@ -113,7 +113,8 @@ private:
     float desDist = 0;
     float finalDist = 0;
     HeroCameraLink* hCtrl = nullptr;
-    vt::TouchPad* touchPad = nullptr;
+    // Held weakly: the controls' canvas can go before the camera does.
+    vt::Ref<vt::TouchPad> touchPad;
     // The look speeds as the scene set them, which the player's sensitivity scales, and the settings'
     // version last applied.
     float baseXSpeed_ = 0, baseYSpeed_ = 0;

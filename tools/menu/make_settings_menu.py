@@ -12,6 +12,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CREAM, GOLD, DIM = "#f1e6c8", "#c9a34a", "#9a93b0"
 RED, RED_LIT, SLATE, SLATE_LIT = "#7a2a22", "#b3452f", "#44506a", "#5d6b8c"
+# The keyboard and gamepad focus: apart from every button colour here, dark enough for the cream labels.
+FOCUS = "#1f7f86"
 
 PAGES = [
     ("Sound & look", ["Effects volume", "Voices volume", "Music volume", "Look sensitivity", "Invert look Y",
@@ -58,7 +60,7 @@ def button(name, caption, calls, pos, size, color=SLATE, pressed=SLATE_LIT, font
         label["id"] = label_id
     return {"name": name, "components": [rect(pos, size), {"type": "Image", "fields": {"color": "#ffffff"}},
                                          {"type": "Button", "fields": {"normalColor": color, "pressedColor": pressed,
-                                                                       "onClick": calls}}],
+                                                                       "highlightedColor": FOCUS, "onClick": calls}}],
             "children": [label]}
 
 

@@ -45,6 +45,11 @@ public:
     const std::map<std::string, float, std::less<>>& axisValues() const { return axes_; }
     std::vector<std::string> heldButtons(bool keys) const;
 
+    // Whether the game's window has the focus and the application is in the foreground; the desktop layer
+    // writes it, and the game pauses play when it goes false.
+    void setAppFocused(bool focused) { appFocused_ = focused; }
+    bool appFocused() const { return appFocused_; }
+
     // Whether the mouse pointer shows over the game's window; the desktop layer applies it.
     void setCursorVisible(bool visible) { cursorVisible_ = visible; }
     bool cursorVisible() const { return cursorVisible_; }
@@ -60,6 +65,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, Button, std::less<>> buttons_;
     bool cursorVisible_ = true;
+    bool appFocused_ = true;
 };
 
 } // namespace vt

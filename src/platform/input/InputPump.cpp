@@ -35,6 +35,13 @@ bool translate(const SDL_Event& ev, int screenHeight, InputEvent& out) {
     case SDL_QUIT:
         out.kind = InputEvent::Kind::Quit;
         return true;
+    // A phone sends the application to the background as a desktop window loses the focus.
+    case SDL_APP_WILLENTERBACKGROUND:
+        out.kind = InputEvent::Kind::FocusLost;
+        return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.kind = InputEvent::Kind::FocusGained;
+        return true;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             out.kind = InputEvent::Kind::Resize;
@@ -222,10 +229,12 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     case K::FocusLost:
         releaseEverything();
         focused_ = false;
+        world_.input().setAppFocused(false);
         captureMouse(captureWanted_);
         break;
     case K::FocusGained:
         focused_ = true;
+        world_.input().setAppFocused(true);
         captureMouse(captureWanted_);
         break;
     }

@@ -118,6 +118,7 @@ KeyBindings KeyBindings::defaults() {
                  {"Climb", {"e"}},
                  {"Throw", {"g"}},
                  {"CamControl", {"v"}},
+                 {"Map", {"m"}},
                  {"FirstPersonCam", {"F1"}},
                  {"OrbitCam", {"F2"}},
                  {"ThirdPersonCam", {"F3"}}};
@@ -127,7 +128,8 @@ KeyBindings KeyBindings::defaults() {
                  {"Climb", {"b"}},
                  {"SelectWeapon", {"leftshoulder"}},
                  {"Throw", {"rightshoulder"}},
-                 {"CamControl", {"rightstick"}}};
+                 {"CamControl", {"rightstick"}},
+                 {"Map", {"leftstick"}}};
     b.axes = {{"Horizontal", {{"a", "Left"}, {"d", "Right"}}}, {"Vertical", {{"s", "Down"}, {"w", "Up"}}}};
     return b;
 }
