@@ -68,15 +68,16 @@ def page(name, rows, oid):
     return {"id": oid, "name": name, "active": False, "components": [fill()], "children": rows}
 
 
+# The step buttons sit near the middle, so that a keyboard's Down from any tab lands on the first row.
 def value_rows(first, labels):
     rows = []
     for i, caption in enumerate(labels):
         n, y = first + i, 150 - 62 * i
         rows.append({"name": "Row%d" % n, "components": [rect((0, y), (1100, 56))], "children": [
             textbox("Name", caption, (-270, 0), (480, 56), align="MiddleLeft"),
-            button("Down", "<", [call("Decrease", n)], (90, 0), (64, 52), font=34),
-            textbox("Value", "", (230, 0), (200, 56), color=GOLD, oid="value%d" % n),
-            button("Up", ">", [call("Increase", n)], (370, 0), (64, 52), font=34)]})
+            button("Down", "<", [call("Decrease", n)], (10, 0), (64, 52), font=34),
+            textbox("Value", "", (150, 0), (200, 56), color=GOLD, oid="value%d" % n),
+            button("Up", ">", [call("Increase", n)], (290, 0), (64, 52), font=34)]})
     return rows
 
 
