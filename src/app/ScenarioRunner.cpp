@@ -149,20 +149,22 @@ private:
             throw ScriptError("\"route\" must be a list of way points");
         const float stop = s.has("stop") ? static_cast<float>(number(s, "stop")) : 1.0f;
         const int limit = static_cast<int>(std::ceil(number(s, "for") / dt_ - 1e-6));
+        // Each way point is read once, when it becomes the next one: an object that goes away as the hero
+        // arrives (a ring he collects) leaves its place behind.
         size_t next = 0;
-        int frame = 0;
-        for (; next < points.size() && frame < limit; ++frame) {
-            const Vec3 target = wayPoint(points.at(next));
+        Vec3 target = wayPoint(points.at(0));
+        for (int frame = 0; next < points.size() && frame < limit;) {
             const GameObject* hero = world_.findWithTag("Player");
             if (!hero) throw ScriptError("\"route\": no hero");
             Vec3 to = target - hero->transform().position();
             to.y = 0;
             if (to.length() <= stop) {
-                ++next;
+                if (++next < points.size()) target = wayPoint(points.at(next));
                 continue;
             }
             steer(target, stop);
             frames(1);
+            ++frame;
         }
         letGoOfStick();
         OwnedData line;

@@ -4,10 +4,13 @@
 bounding walls, corner towers, the outer land, cameras, sky and light) come from the helpers below; each
 level's own layout is its function. The output is the same on every run.
 
-    python3 tools/levels/make_levels.py
+    python3 tools/levels/make_levels.py [ASSET_FOLDER]
+
+ASSET_FOLDER defaults to the game's assets/; the test suite writes elsewhere and compares.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 KIT = "templates/kit/"
@@ -106,7 +109,7 @@ def look(sky, fog, fog_start, fog_end, sun_rot, sun_color, sun_intensity, amb_sk
                                                                "ambientGroundColor": amb_ground, "fog": True,
                                                                "fogColor": fog, "fogStartDistance": fog_start,
                                                                "fogEndDistance": fog_end}}]},
-    ], sky
+    ]
 
 
 def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
@@ -198,6 +201,25 @@ def ring(pos, name="Ring", rid=None):
     return r
 
 
+# The lines of each level's cut scene: when the flight calls showText, and with which step.
+LINES = [(0.5, 0), (4.0, 1), (7.5, 2)]
+
+
+def castle(n, size, time_of_day, land_color, spawn, flight, guards, content, ring_at, holes=(), gate=False,
+           townsfolk=False, arrows=5, stars=5):
+    """The frame every castle level shares: its time of day (the arguments of look), the hero at his spawn
+    with his cameras, grass beyond the walls, the cobbled ground less the tiles in holes, the walls and
+    corner towers (with a gateway gap in the north side if gate), then the level's own content, its goal
+    ring and its cut scene."""
+    hx, hz = size
+    waves, clip_path, clip = cut_scene(n, flight, LINES, guards, townsfolk)
+    parts = look(*time_of_day) + hero_and_cameras(spawn, 0, time_of_day[0], hx, hz, arrows, stars) + [
+        land(hx + 0.6, hz + 0.6, land_color),
+        group("Ground", floor(-hx, hx, -hz, hz, holes=holes)),
+    ] + enclosure(hx, hz, gap_north=gate) + content + [ring(ring_at), waves]
+    return parts, {clip_path: clip}
+
+
 def level_template(n, parts):
     return {"name": "Level%d" % n, "children": parts}
 
@@ -208,22 +230,19 @@ def level_template(n, parts):
 # by the inner gate's west corner, out of the captain's reach.
 
 def level0():
-    hx, hz = 18, 24
-    sky = "#9fb8d2"
-    lights, _ = look(sky, "#a9bccf", 25, 75, [48, -30, 0], "#fff1d8", 1.15, "#7584a0", "#3e3629")
-    guards = ["gk1", "gk2", "captain0"]
-    waves, clip_path, clip = cut_scene(0, [
-        (0.0, (0, 12, -30), (25, 0, 0)),
-        (3.0, (0, 6, -8), (18, 0, 0)),
-        (6.0, (-6, 4, -2), (15, 30, 0)),
-        (9.0, (8, 7, 6), (25, 40, 0)),
-        (12.0, (2, 4, -16), (12, 0, 0)),
-    ], [(0.5, 0), (4.0, 1), (7.5, 2)], guards)
-    parts = lights + hero_and_cameras([0, 0, -20], 0, sky, hx, hz, arrows=0, stars=0) + [
-        land(hx + 0.6, hz + 0.6, "#5d6b47"),
-        group("Ground", floor(-hx, hx, -hz, hz, holes={(10, 14), (14, 14), (10, 18), (14, 18)})),
-    ] + enclosure(hx, hz, gap_north=True) + [
-        piece("InnerGate", "Gate", [0, 0, hz + 0.3]),
+    return castle(
+        0, (18, 24), ("#9fb8d2", "#a9bccf", 25, 75, [48, -30, 0], "#fff1d8", 1.15, "#7584a0", "#3e3629"),
+        "#5d6b47", [0, 0, -20],
+        [
+            (0.0, (0, 12, -30), (25, 0, 0)),
+            (3.0, (0, 6, -8), (18, 0, 0)),
+            (6.0, (-6, 4, -2), (15, 30, 0)),
+            (9.0, (8, 7, 6), (25, 40, 0)),
+            (12.0, (2, 4, -16), (12, 0, 0)),
+        ],
+        ["gk1", "gk2", "captain0"],
+        [
+        piece("InnerGate", "Gate", [0, 0, 24.3]),
         group("InnerWall", [
             piece("InnerWall", "HighWall", [-15, 0, 2]), piece("InnerWall", "HighWall", [-9, 0, 2]),
             piece("InnerWall", "HighWall", [-4.5, 0, 2], scale=[0.5, 1, 1]),
@@ -269,10 +288,8 @@ def level0():
                   rangeDistance=7, isDelayedRequired=True, atTargetWaitTime=2,
                   patrolWayPoints=[{"ref": "capA"}, {"ref": "capB"}]),
         ]),
-        ring([-12, 0, 19]),
-        waves,
-    ]
-    return parts, {clip_path: clip}
+        ],
+        [-12, 0, 19], holes={(10, 14), (14, 14), (10, 18), (14, 18)}, gate=True, arrows=0, stars=0)
 
 
 def block(name, pos, size, color="#9a8f7d", texture="textures/kit/stone.png"):
@@ -311,22 +328,19 @@ def props(crates=(), banners=(), torches=(), wall_torches=(), chests=()):
 # guards keep the side yards, so a ring entered too early only shows the objective again.
 
 def level1():
-    hx, hz = 18, 24
-    sky = "#d9a57a"
-    lights, _ = look(sky, "#c89c82", 22, 70, [18, 60, 0], "#ffc58a", 1.05, "#8a6e70", "#3a2c24")
-    guards = ["cap1a", "cap1b", "g1a", "g1b"]
-    waves, clip_path, clip = cut_scene(1, [
-        (0.0, (0, 14, -32), (28, 0, 0)),
-        (3.5, (-10, 5, -8), (14, 20, 0)),
-        (7.0, (10, 5, -8), (14, -20, 0)),
-        (10.5, (0, 9, 4), (30, 180, 0)),
-        (13.0, (0, 4, -26), (10, 0, 0)),
-    ], [(0.5, 0), (4.0, 1), (8.0, 2)], guards)
-    parts = lights + hero_and_cameras([0, 0, -20], 0, sky, hx, hz, arrows=10, stars=0) + [
-        land(hx + 0.6, hz + 0.6, "#6b6a45"),
-        group("Ground", floor(-hx, hx, -hz, hz)),
-    ] + enclosure(hx, hz, gap_north=True) + [
-        piece("InnerGate", "Gate", [0, 0, hz + 0.3]),
+    return castle(
+        1, (18, 24), ("#d9a57a", "#c89c82", 22, 70, [18, 60, 0], "#ffc58a", 1.05, "#8a6e70", "#3a2c24"),
+        "#6b6a45", [0, 0, -20],
+        [
+            (0.0, (0, 14, -32), (28, 0, 0)),
+            (3.5, (-10, 5, -8), (14, 20, 0)),
+            (7.0, (10, 5, -8), (14, -20, 0)),
+            (10.5, (0, 9, 4), (30, 180, 0)),
+            (13.0, (0, 4, -26), (10, 0, 0)),
+        ],
+        ["cap1a", "cap1b", "g1a", "g1b"],
+        [
+        piece("InnerGate", "Gate", [0, 0, 24.3]),
         group("Cover", [piece("LowWall", "LowWall", [x, 0, -4]) for x in (-13, -9, 9, 13)] +
               [piece("LowWall", "LowWall", [x, 0, -4]) for x in (-3, 3)]),
         group("WallRun", [piece("RunWall", "HighWall", [-14, 0, 10], rot=90)]),
@@ -351,10 +365,8 @@ def level1():
                   patrolWayPoints=[{"ref": "g1aA"}, {"ref": "g1aB"}]),
             guard("GateGuard", "GuardSword", [14, 0, 4], -90, "g1b", isTalking=True),
         ]),
-        ring([0, 0, 19]),
-        waves,
-    ]
-    return parts, {clip_path: clip}
+        ],
+        [0, 0, 19], gate=True, arrows=10, stars=0)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -363,21 +375,18 @@ def level1():
 # west yard.
 
 def level2():
-    hx, hz = 18, 24
-    sky = "#bcd6ee"
-    lights, _ = look(sky, "#cfdce6", 28, 80, [35, 120, 0], "#fffaf0", 1.2, "#8a9cb5", "#4a4234")
-    guards = ["cap2", "g2a", "g2b"]
-    waves, clip_path, clip = cut_scene(2, [
-        (0.0, (0, 12, -30), (24, 0, 0)),
-        (3.5, (-3, 3, -2), (8, 15, 0)),
-        (7.0, (11, 5, 8), (20, -60, 0)),
-        (10.5, (0, 10, 2), (35, 0, 0)),
-        (13.0, (0, 4, -26), (10, 0, 0)),
-    ], [(0.5, 0), (4.0, 1), (7.5, 2)], guards)
-    parts = lights + hero_and_cameras([0, 0, -20], 0, sky, hx, hz) + [
-        land(hx + 0.6, hz + 0.6, "#5f7a48"),
-        group("Ground", floor(-hx, hx, -hz, hz, holes={(10, -16), (14, -16), (10, -12), (14, -12)})),
-    ] + enclosure(hx, hz) + [
+    return castle(
+        2, (18, 24), ("#bcd6ee", "#cfdce6", 28, 80, [35, 120, 0], "#fffaf0", 1.2, "#8a9cb5", "#4a4234"),
+        "#5f7a48", [0, 0, -20],
+        [
+            (0.0, (0, 12, -30), (24, 0, 0)),
+            (3.5, (-3, 3, -2), (8, 15, 0)),
+            (7.0, (11, 5, 8), (20, -60, 0)),
+            (10.5, (0, 10, 2), (35, 0, 0)),
+            (13.0, (0, 4, -26), (10, 0, 0)),
+        ],
+        ["cap2", "g2a", "g2b"],
+        [
         group("Terrace", [
             block("TerraceBody", [0, 0, 15], [12, 1.5, 10]),
             piece("Stairs", "Stairs", [0, 0, 8.5]),
@@ -401,10 +410,8 @@ def level2():
                   atTargetWaitTime=2, patrolWayPoints=[{"ref": "g2aA"}, {"ref": "g2aB"}]),
             guard("SwordGuard", "GuardSword", [-15, 0, -18], 45, "g2b", isSitting=True),
         ]),
-        ring([0, 1.5, 16]),
-        waves,
-    ]
-    return parts, {clip_path: clip}
+        ],
+        [0, 1.5, 16], holes={(10, -16), (14, -16), (10, -12), (14, -12)})
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -413,21 +420,18 @@ def level2():
 # between keep and chamber, over a low wall.
 
 def level3():
-    hx, hz = 12, 30
-    sky = "#2c3550"
-    lights, _ = look(sky, "#39425c", 18, 60, [55, -140, 0], "#b8c6ff", 0.75, "#4a5272", "#241f22")
-    guards = ["g3a", "g3b", "g3c", "g3d", "g3e"]
-    waves, clip_path, clip = cut_scene(3, [
-        (0.0, (0, 16, -36), (30, 0, 0)),
-        (3.5, (-6, 5, -10), (14, 25, 0)),
-        (7.0, (6, 6, 8), (18, -25, 0)),
-        (10.5, (-2, 10, 16), (40, 60, 0)),
-        (13.0, (0, 4, -32), (10, 0, 0)),
-    ], [(0.5, 0), (4.0, 1), (7.5, 2)], guards)
-    parts = lights + hero_and_cameras([0, 0, -26], 0, sky, hx, hz) + [
-        land(hx + 0.6, hz + 0.6, "#3f4a34"),
-        group("Ground", floor(-hx, hx, -hz, hz)),
-    ] + enclosure(hx, hz) + [
+    return castle(
+        3, (12, 30), ("#2c3550", "#39425c", 18, 60, [55, -140, 0], "#b8c6ff", 0.75, "#4a5272", "#241f22"),
+        "#3f4a34", [0, 0, -26],
+        [
+            (0.0, (0, 16, -36), (30, 0, 0)),
+            (3.5, (-6, 5, -10), (14, 25, 0)),
+            (7.0, (6, 6, 8), (18, -25, 0)),
+            (10.5, (-2, 10, 16), (40, 60, 0)),
+            (13.0, (0, 4, -32), (10, 0, 0)),
+        ],
+        ["g3a", "g3b", "g3c", "g3d", "g3e"],
+        [
         piece("Keep", "Keep", [-5.5, 0, 24], scale=[0.9, 0.8, 1]),
         group("Chamber", [
             # Walls of the key chamber (x 4 to 12, z 18 to 30): its face to the ward is the climbing wall.
@@ -437,31 +441,26 @@ def level3():
             # The hidden way in: the west wall's last three metres, at the end of the alley between the
             # keep and the chamber, are only a low wall.
             piece("AlleyLowWall", "LowWall", [4.3, 0, 28.5], rot=90, scale=[0.75, 1, 1]),
+            # Where a guide (and the bot) heads for once over that wall.
+            {"name": "SecretWay", "position": [7, 0, 28.5]},
         ]),
         group("Vault", [piece("LowWall", "LowWall", [-6, 0, -12]), piece("LowWall", "LowWall", [6, 0, 2])]),
         group("WallRun", [piece("RunWall", "HighWall", [0, 0, -4], rot=90)]),
     ] + props(crates=[([-10, 0, -27], 0), ([-9, 0, -27.3], 20), ([10, 0, -10], -15), ([-10, 0, 8], 10)],
               chests=[([10, 0, 28], -90)],
               banners=[([-3, 3.6, -29.9], 0), ([3, 3.6, -29.9], 0), ([-11.9, 3.6, -10], 90), ([11.9, 3.6, 10], -90)],
-              torches=[[-2.5, 0, -20], [2.5, 0, -20], [-2.5, 0, 0], [2.5, 0, 0], [3, 0, 16]],
+              torches=[[-6, 0, -20], [6, 0, -20], [-7, 0, 2], [8, 0, 4], [3.6, 0, 16.6]],
               wall_torches=[([-12, 2.6, -16], -90), ([12, 2.6, -16], 90), ([-12, 2.6, 6], -90),
                             ([12, 2.6, 6], 90), ([8, 2.6, 27.5], 180)]) + [
-        group("WayPoints", [
-            {"id": "g3cA", "name": "WardPatrolA", "position": [4, 0, -2]},
-            {"id": "g3cB", "name": "WardPatrolB", "position": [8, 0, -8]},
-        ]),
         group("Guards", [
             guard("WardGuard1", "Guard", [-3, 0, -18], 180, "g3a"),
             guard("WardGuard2", "Guard", [4, 0, -12], -90, "g3b", isSitting=True),
-            guard("WardGuard3", "Guard", [4, 0, -2], 0, "g3c", isDelayedRequired=True, atTargetWaitTime=2,
-                  patrolWayPoints=[{"ref": "g3cA"}, {"ref": "g3cB"}]),
+            guard("WardGuard3", "GuardSword", [5, 0, -3], 180, "g3c"),
             guard("WardGuard4", "GuardSword", [-4, 0, 8], 90, "g3d", isTalking=True),
             guard("WardGuard5", "Guard", [-2.5, 0, 8], -90, "g3e", isTalking=True),
         ]),
-        ring([9, 0, 24]),
-        waves,
-    ]
-    return parts, {clip_path: clip}
+        ],
+        [9, 0, 24], arrows=10, stars=10)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -470,21 +469,18 @@ def level3():
 # priest cross the square on the west; a captain watches the square from the north.
 
 def level4():
-    hx, hz = 18, 24
-    sky = "#e0b48c"
-    lights, _ = look(sky, "#d2ad92", 24, 72, [20, -70, 0], "#ffd6a0", 1.0, "#8c7a78", "#3c3028")
-    guards = ["cap4", "g4a", "g4b"]
-    waves, clip_path, clip = cut_scene(4, [
-        (0.0, (0, 14, -32), (26, 0, 0)),
-        (3.5, (-10, 5, -6), (15, 40, 0)),
-        (7.0, (6, 4, -2), (12, 60, 0)),
-        (10.5, (2, 9, 14), (32, 150, 0)),
-        (13.0, (-4, 4, -24), (10, 10, 0)),
-    ], [(0.5, 0), (4.0, 1), (7.5, 2)], guards, townsfolk=True)
-    parts = lights + hero_and_cameras([-4, 0, -20], 0, sky, hx, hz) + [
-        land(hx + 0.6, hz + 0.6, "#66604a"),
-        group("Ground", floor(-hx, hx, -hz, hz)),
-    ] + enclosure(hx, hz) + [
+    return castle(
+        4, (18, 24), ("#e0b48c", "#d2ad92", 24, 72, [20, -70, 0], "#ffd6a0", 1.0, "#8c7a78", "#3c3028"),
+        "#66604a", [-4, 0, -20],
+        [
+            (0.0, (0, 14, -32), (26, 0, 0)),
+            (3.5, (-10, 5, -6), (15, 40, 0)),
+            (7.0, (6, 4, -2), (12, 60, 0)),
+            (10.5, (2, 9, 14), (32, 150, 0)),
+            (13.0, (-4, 4, -24), (10, 10, 0)),
+        ],
+        ["cap4", "g4a", "g4b"],
+        [
         group("Jail", [
             # The cell block: x 10 to 18, z -2 to 14, opening west through the lock-up gate at z 6.
             piece("CellWall", "HighWall", [10.3, 0, 11], rot=90),
@@ -540,29 +536,27 @@ def level4():
             guard("JailGuard", "GuardSword", [6, 0, 12], -90, "g4a", isTalking=True),
             guard("JailGuard2", "Guard", [6, 0, 13.5], 90, "g4b", isTalking=True),
         ]),
-        ring([6, 0, -16]),
-        waves,
-    ]
-    return parts, {clip_path: clip}
+        ],
+        [6, 0, -16], townsfolk=True)
 
 
 LEVELS = [level0, level1, level2, level3, level4]
 
 
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
 def main():
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets")
     for n, make in enumerate(LEVELS):
         parts, clips = make()
-        template = level_template(n, parts)
-        path = os.path.join(ROOT, "assets", "templates", "levels", "Level%d.json" % n)
-        with open(path, "w") as f:
-            json.dump(template, f, indent=1)
-            f.write("\n")
+        write(os.path.join(assets, "templates", "levels", "Level%d.json" % n), level_template(n, parts))
         for clip_path, clip in clips.items():
-            out = os.path.join(ROOT, "assets", clip_path)
-            os.makedirs(os.path.dirname(out), exist_ok=True)
-            with open(out, "w") as f:
-                json.dump(clip, f, indent=1)
-                f.write("\n")
+            write(os.path.join(assets, clip_path), clip)
 
 
 if __name__ == "__main__":
