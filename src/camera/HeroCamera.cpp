@@ -127,9 +127,8 @@ void HeroCamera::lateUpdate() {
     camInput.doOrbit = in.buttonDown("OrbitCam");
     camInput.do3rdP = in.buttonDown("ThirdPersonCam");
     camInput.doLShift = in.key("LeftShift");
-    const vt::TouchPad* pad = touchPad.get();
-    camInput.mX = pad ? pad->horizontal() : 0.0f;
-    camInput.mY = pad ? pad->vertical() : 0.0f;
+    camInput.mX = touchPad.get() ? touchPad->horizontal() : 0.0f;
+    camInput.mY = touchPad.get() ? touchPad->vertical() : 0.0f;
 
     if (camInput.doFPS)
         setMode(CameraState::FirstPerson);
