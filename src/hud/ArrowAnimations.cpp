@@ -16,18 +16,20 @@ void ArrowAnimations::onEnable() {
 }
 
 vt::Routine ArrowAnimations::showArrows() {
-    vt::Transform& tf = transform();
-    const int count = tf.childCount();
-    if (count > 0) {
-        ++currentIndex;
-        if (currentIndex >= count) {
-            tf.getChild(count - 1)->gameObject().setActive(false);
-            currentIndex = 0;
-        } else if (currentIndex > 0) {
-            tf.getChild(currentIndex - 1)->gameObject().setActive(false);
+    // Each pass of the loop is one step; the routine ends with the object.
+    for (;;) {
+        vt::Transform& tf = transform();
+        const int count = tf.childCount();
+        if (count > 0) {
+            ++currentIndex;
+            if (currentIndex >= count) {
+                tf.getChild(count - 1)->gameObject().setActive(false);
+                currentIndex = 0;
+            } else if (currentIndex > 0) {
+                tf.getChild(currentIndex - 1)->gameObject().setActive(false);
+            }
+            tf.getChild(currentIndex)->gameObject().setActive(true);
         }
-        tf.getChild(currentIndex)->gameObject().setActive(true);
+        co_await vt::WaitForSeconds(delayFactor);
     }
-    co_await vt::WaitForSeconds(delayFactor);
-    startRoutine(showArrows());
 }

@@ -12,6 +12,6 @@ public:
     int currentIndex = -1;
 
     void onEnable() override;
-    // One step, then a fresh run of itself after delayFactor seconds.
+    // One step every delayFactor seconds, for as long as the object is active.
     vt::Routine showArrows();
 };

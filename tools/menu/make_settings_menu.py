@@ -12,6 +12,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CREAM, GOLD, DIM = "#f1e6c8", "#c9a34a", "#9a93b0"
 RED, RED_LIT, SLATE, SLATE_LIT = "#7a2a22", "#b3452f", "#44506a", "#5d6b8c"
+# The keyboard and gamepad focus: apart from every button colour here, dark enough for the cream labels.
+FOCUS = "#1f7f86"
 
 PAGES = [
     ("Sound & look", ["Effects volume", "Voices volume", "Music volume", "Look sensitivity", "Invert look Y",
@@ -58,7 +60,7 @@ def button(name, caption, calls, pos, size, color=SLATE, pressed=SLATE_LIT, font
         label["id"] = label_id
     return {"name": name, "components": [rect(pos, size), {"type": "Image", "fields": {"color": "#ffffff"}},
                                          {"type": "Button", "fields": {"normalColor": color, "pressedColor": pressed,
-                                                                       "onClick": calls}}],
+                                                                       "highlightedColor": FOCUS, "onClick": calls}}],
             "children": [label]}
 
 
@@ -66,15 +68,16 @@ def page(name, rows, oid):
     return {"id": oid, "name": name, "active": False, "components": [fill()], "children": rows}
 
 
+# The step buttons sit near the middle, so that a keyboard's Down from any tab lands on the first row.
 def value_rows(first, labels):
     rows = []
     for i, caption in enumerate(labels):
         n, y = first + i, 150 - 62 * i
         rows.append({"name": "Row%d" % n, "components": [rect((0, y), (1100, 56))], "children": [
             textbox("Name", caption, (-270, 0), (480, 56), align="MiddleLeft"),
-            button("Down", "<", [call("Decrease", n)], (90, 0), (64, 52), font=34),
-            textbox("Value", "", (230, 0), (200, 56), color=GOLD, oid="value%d" % n),
-            button("Up", ">", [call("Increase", n)], (370, 0), (64, 52), font=34)]})
+            button("Down", "<", [call("Decrease", n)], (10, 0), (64, 52), font=34),
+            textbox("Value", "", (150, 0), (200, 56), color=GOLD, oid="value%d" % n),
+            button("Up", ">", [call("Increase", n)], (290, 0), (64, 52), font=34)]})
     return rows
 
 
