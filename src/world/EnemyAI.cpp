@@ -87,6 +87,7 @@ void EnemyAI::start() {
     const std::string who = vt::objectPath(gameObject());
     if (!nav) vt::Log::write("EnemyAI: " + who + " has no navigation agent; it stays where it stands");
     if (!ani) vt::Log::write("EnemyAI: " + who + " has no clip player; it moves without clips");
+    if (!healthBar) vt::Log::write("EnemyAI: " + who + " has no health-bar template; its hits show no bar");
     if (GameObject* sm = world().findWithTag("SoundManager"))
         mSoundManager = sm->getComponent<SoundManager>();
     keepCrowdBodiesApart(*this);
@@ -98,6 +99,8 @@ void EnemyAI::start() {
             patrolWayPoints.clear();
             break;
         }
+    if (patrolWayPoints.size() == 1)
+        vt::Log::write("EnemyAI: " + who + " has a single way point; it keeps to its post");
 
     if (!hasPatrol()) {
         setKinematic(true);
@@ -132,6 +135,7 @@ void EnemyAI::findHero() {
 }
 
 void EnemyAI::update() {
+    keepStrideWithAgent(ani, nav);
     if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) return;
     if (!mPlayerController) {
         findHero();

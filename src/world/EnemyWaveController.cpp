@@ -1,6 +1,7 @@
 // The wave steps of a wave level.
 #include "world/EnemyWaveController.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "state/GameConstants.h"
 #include "world/EnemyAI.h"
@@ -17,6 +18,9 @@ void EnemyWaveController::start() {
 
 void EnemyWaveController::StartEnemiesTracking() {
     enemyDiedCounter = 0;
+    if (enemies.empty())
+        vt::Log::write("EnemyWaveController: " + vt::objectPath(gameObject()) +
+                       " has no guards in its wave; the wave is won at once");
     bool woken = false;
     for (const auto& ref : enemies) {
         EnemyAI* guard = ref;

@@ -4,6 +4,7 @@
 #include "hero/HeroCtrl.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -122,7 +123,9 @@ void Ring::checkNextState(vt::Transform* player, SoundManager* pSoundManager) {
         startRoutine(openTreasure());
         break;
     default:
-        // Levels outside the goal table have no ring goal.
+        // Levels outside the goal table have no ring goal: the ring stays and nothing changes.
+        vt::Log::write("Ring: " + vt::objectPath(gameObject()) + " is in level " +
+                       std::to_string(GameConstants::currentLevel) + ", which has no ring goal");
         break;
     }
 }

@@ -130,6 +130,22 @@ TEST(CivillionAI, PrisonersStayUntilTheirGateOpensThenRunForTheExitAndLeave) {
     EXPECT_EQ(y.world.findAny("Prisoner(Clone)"), nullptr);
 }
 
+TEST(CivillionAI, AFrightenedCivilianRunsAroundTheHeroRatherThanIntoHim) {
+    Yard y;
+    y.placeHero({0, 0, 0});
+    // It starts beside the hero, cowers, then runs on to its next way point, which lies straight past him.
+    CivillionAI& man = y.civilian("CivilianMan", {0.2f, 0, -1.4f}, {{0, 0, -3}, {0, 0, 5}});
+    float closest = 100;
+    for (int i = 0; i < 8 * 60; ++i) {
+        y.frames(1);
+        const Vec3 d = man.transform().position() - y.ninja->transform().position();
+        closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    // Its agent's radius and the hero's own, with a little give for the crowd's soft push.
+    EXPECT_GT(closest, 0.65f);
+    EXPECT_LT(distance(man.transform().position(), {0, 0, 5}), 1.5f);
+}
+
 TEST(CivillionAI, CiviliansWithoutWayPointsAndPrisonersWithoutGatesSayWhyAndStay) {
     Yard y;
     CivillionAI& lost = y.civilian("CivilianWoman", {4, 0, 4});

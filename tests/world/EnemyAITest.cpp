@@ -268,6 +268,38 @@ TEST(EnemyAI, AGuardAtStrikingDistanceStrikesAndItsPartsHurtTheHero) {
     EXPECT_GT(lost, 0);
 }
 
+TEST(EnemyAI, APatrollingGuardKeepsItsFeetOnRampsAndStairs) {
+    // Each piece of the level kit rises toward +z onto a block as high as its top, 6 m long.
+    struct Case {
+        const char* piece;
+        float top, length;
+    } cases[] = {{"Ramp", 1, 4}, {"Stairs", 1.5f, 3}};
+    for (const auto& c : cases) {
+        Yard y;
+        y.world.instantiate(*y.world.loadTemplate(std::string("templates/kit/") + c.piece + ".json"));
+        GameObject& block = y.world.createObject("Block");
+        block.transform().setPosition({0, c.top / 2, c.length / 2 + 3});
+        block.transform().setLocalScale({2, c.top, 6});
+        block.addComponent<BoxCollider>();
+        EnemyAI& g = y.guard("Guard", {0, 0, -6}, {{0, c.top, c.length / 2 + 5}, {0, 0, -6}});
+        float highest = 0, worstGap = 0, backDown = 10;
+        for (int i = 0; i < 20 * 60; ++i) {
+            y.frames(1);
+            const Vec3 p = g.transform().position();
+            highest = std::max(highest, p.y);
+            if (highest > c.top - 0.2f) backDown = std::min(backDown, p.y);
+            // The ground under the guard as the level's own colliders have it.
+            RaycastHit hit;
+            if (PhysicsWorld::of(g)->raycast(p + Vec3{0, 3, 0}, {0, -1, 0}, hit, 6, LayerMask::only(0)))
+                worstGap = std::max(worstGap, std::abs(p.y - hit.point.y));
+        }
+        EXPECT_NEAR(highest, c.top, 0.2f) << c.piece;
+        EXPECT_LT(backDown, 0.3f) << c.piece;
+        // Within a step's height of the ground all the way, up and down again (the mesh smooths stairs).
+        EXPECT_LT(worstGap, 0.4f) << c.piece;
+    }
+}
+
 TEST(EnemyAI, GuardsWithoutTheirPartsOrWayPointsCarryOnAndSayWhy) {
     Yard y;
     GameObject& bare = y.world.createObject("Bare");

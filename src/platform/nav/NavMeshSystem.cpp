@@ -4,6 +4,7 @@
 #include "NavMeshAgent.h"
 #include "NavMeshBuilder.h"
 #include "NavMeshData.h"
+#include "NavMeshObstacle.h"
 #include "NavMeshSurface.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -90,7 +91,13 @@ struct NavMeshSystem::Crowd {
 };
 
 void collectNavGeometry(const World& world, std::vector<Vec3>& verts, std::vector<int>& tris) {
-    forEachNavCollider(world, [&](const Collider& c) { c.appendWorldTriangles(verts, tris); });
+    forEachNavCollider(world, [&](const Collider& c) {
+        const size_t first = tris.size();
+        c.appendWorldTriangles(verts, tris);
+        // Our surfaces wind clockwise seen from outside; Recast takes the other way round for a face that
+        // looks up, and read as they were, the tops of blocks, ramps and stairs would face down.
+        for (size_t i = first; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
+    });
 }
 
 NavSettings navSettingsOf(const World& world) {
@@ -161,12 +168,14 @@ void NavMeshSystem::ensure(World& world) {
 void NavMeshSystem::resetCrowd() {
     crowd_.reset();
     for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    for (NavMeshObstacle* o : obstacles_) o->crowdIndex_ = -1;
     if (!mesh_ || mesh_->empty()) return;
     auto c = std::make_unique<Crowd>();
     c->capacity = 64;
-    while (c->capacity < static_cast<int>(agents_.size())) c->capacity *= 2;
+    while (c->capacity < static_cast<int>(agents_.size() + obstacles_.size())) c->capacity *= 2;
     c->maxRadius = 1;
     for (NavMeshAgent* a : agents_) c->maxRadius = std::max(c->maxRadius, a->radius);
+    for (NavMeshObstacle* o : obstacles_) c->maxRadius = std::max(c->maxRadius, o->radius);
     c->crowd = dtAllocCrowd();
     if (!c->crowd || !c->crowd->init(c->capacity, c->maxRadius, mesh_->data().mesh)) {
         Log::write("Navigation: the agent crowd couldn't be set up; agents stay put");
@@ -255,6 +264,57 @@ void NavMeshSystem::detach(NavMeshAgent& a) {
         *it = agents_.back();
         agents_.pop_back();
     }
+}
+
+void NavMeshSystem::attach(NavMeshObstacle& o) {
+    o.system_ = this;
+    o.last_ = o.transform().position();
+    obstacles_.push_back(&o);
+}
+
+void NavMeshSystem::detach(NavMeshObstacle& o) {
+    if (crowd_) crowd_->remove(o.crowdIndex_);
+    o.crowdIndex_ = -1;
+    o.system_ = nullptr;
+    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), &o), obstacles_.end());
+}
+
+void NavMeshSystem::moveObstacle(NavMeshObstacle& o, float dt) {
+    const Vec3 at = o.transform().position();
+    const Vec3 v = dt > 0 ? (at - o.last_) / dt : Vec3{};
+    o.last_ = at;
+    NavMeshData& d = mesh_->data();
+    dtPolyRef ref = 0;
+    float nearest[3];
+    // Within its own height of the floor only: high on a wall or in a jump, nobody below steers around it.
+    const Vec3 reach{o.radius, o.height, o.radius};
+    d.query->findNearestPoly(&at.x, &reach.x, &d.filter, &ref, nearest);
+    if (!ref || !isFinite(v)) {
+        crowd_->remove(o.crowdIndex_);
+        return;
+    }
+    if (o.crowdIndex_ < 0) {
+        if (o.radius > crowd_->maxRadius || crowd_->placed >= crowd_->capacity) {
+            resetCrowd();
+            return;
+        }
+        // A member of the crowd that others avoid and push away from, which steers and moves by none of its
+        // own rules: its place and velocity are written here every frame.
+        dtCrowdAgentParams p{};
+        p.radius = std::max(o.radius, 0.01f);
+        p.height = std::max(o.height, 0.01f);
+        p.collisionQueryRange = p.radius * 2;
+        p.pathOptimizationRange = p.radius;
+        o.crowdIndex_ = crowd_->add(toVec(nearest), p);
+        if (o.crowdIndex_ < 0) return;
+    }
+    dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(o.crowdIndex_);
+    ag->corridor.reset(ref, nearest);
+    dtVcopy(ag->npos, nearest);
+    const float flat[3] = {v.x, 0, v.z};
+    dtVcopy(ag->vel, flat);
+    dtVcopy(ag->dvel, flat);
+    dtVcopy(ag->nvel, flat);
 }
 
 bool NavMeshSystem::setDestination(NavMeshAgent& a, Vec3 target) {
@@ -414,6 +474,8 @@ void NavMeshSystem::frameUpdate(World& world, float dt) {
         }
         syncParameters(a);
     }
+    for (size_t i = 0; i < obstacles_.size() && crowd_; ++i) moveObstacle(*obstacles_[i], dt);
+    if (!crowd_) return;
     crowd_->crowd->update(dt, nullptr);
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;

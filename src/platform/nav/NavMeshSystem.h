@@ -13,6 +13,7 @@
 namespace vt {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 // How the current mesh came to be.
 struct NavBuildReport {
@@ -50,6 +51,8 @@ public:
     // Called by the agents (internal).
     void attach(NavMeshAgent& agent);
     void detach(NavMeshAgent& agent);
+    void attach(NavMeshObstacle& obstacle);
+    void detach(NavMeshObstacle& obstacle);
     bool setDestination(NavMeshAgent& agent, Vec3 target);
     bool warp(NavMeshAgent& agent, Vec3 position);
     float remainingDistance(const NavMeshAgent& agent) const;
@@ -65,11 +68,13 @@ private:
     void syncParameters(NavMeshAgent& agent);
     void checkArrival(NavMeshAgent& agent);
     void writeBack(NavMeshAgent& agent, float dt);
+    void moveObstacle(NavMeshObstacle& obstacle, float dt);
 
     std::string bakeFolder_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<Crowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshObstacle*> obstacles_;
     NavBuildReport report_;
     bool dirty_ = true;
     bool transient_ = false;
@@ -80,7 +85,8 @@ private:
 
 // The level's fixed surfaces for the mesh: every enabled, solid collider of an active object that no
 // simulated or kinematic body carries and that is not part of an agent (guards stand on the mesh, they
-// must not punch holes in it).
+// must not punch holes in it). Triangles come wound counter-clockwise seen from outside, as Recast reads
+// them.
 void collectNavGeometry(const World& world, std::vector<Vec3>& verts, std::vector<int>& tris);
 // The navigation settings of the world's scene: its NavMeshSurface, else the defaults.
 NavSettings navSettingsOf(const World& world);
