@@ -255,7 +255,7 @@ private:
     std::pair<vt::GameObject*, vt::GameObject*> weaponParts(WeaponState w) const;
     // Puts the weapon in hand into its holster over its holster time.
     vt::Routine holsterWeapon(WeaponState w);
-    vt::TouchPad* touchPad_ = nullptr;
+    vt::Ref<vt::TouchPad> touchPad_;
 
     // ---- Climbing (HeroClimb.cpp)
 public:

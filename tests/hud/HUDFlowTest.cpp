@@ -3,6 +3,7 @@
 // layout of the attack buttons, the cut-scene lines and their skip, and the one warning per level.
 #include "app/GameSession.h"
 #include "common/TempDir.h"
+#include "common/TestSession.h"
 #include "hero/HeroCtrl.h"
 #include "hud/CutSceneText.h"
 #include "hud/HUD.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vt;
@@ -53,15 +55,7 @@ struct Arena {
 
     // `heroHealth`: the hero's health when he starts, which is also his total.
     explicit Arena(std::map<std::string, int> prefs = {}, int heroHealth = 0) {
-        resetProcessState();
-        Log::setEcho(false);
-        Assets::setRoot(VT_SOURCE_DIR "/assets");
-        SessionOptions o;
-        o.dataDir = dir.path();
-        session = std::make_unique<GameSession>(o);
-        prefs.try_emplace("ConsentValue", 2);
-        for (const auto& [k, v] : prefs) Prefs::setInt(k, v);
-        Prefs::save();
+        session = test::startSession(dir, std::move(prefs));
         Log::clearCapture();
         EXPECT_TRUE(world().loadSceneNow("Arena"));
         GameObject* h = world().find("HUD");

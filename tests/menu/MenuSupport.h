@@ -4,6 +4,7 @@
 
 #include "app/GameSession.h"
 #include "common/TempDir.h"
+#include "common/TestSession.h"
 #include "menu/MainMenu.h"
 #include "menu/QRVConfirmationDialog.h"
 #include "menu/QRVStore.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vt::test {
 
@@ -31,16 +33,8 @@ struct MenuWorld {
     // Consent answered (so that analytics events reach the log) and the priest already met, unless a test
     // asks otherwise.
     explicit MenuWorld(std::map<std::string, int> prefs = {}) {
-        resetProcessState();
-        Log::setEcho(false);
-        Assets::setRoot(VT_SOURCE_DIR "/assets");
-        SessionOptions o;
-        o.dataDir = dir.path();
-        session = std::make_unique<GameSession>(o);
-        prefs.try_emplace("ConsentValue", 2);
         prefs.try_emplace("PriestIntroduced", 1);
-        for (const auto& [k, v] : prefs) Prefs::setInt(k, v);
-        Prefs::save();
+        session = startSession(dir, std::move(prefs));
         EXPECT_TRUE(world().loadSceneNow("MainMenu"));
         frames(2);
         if (GameObject* daily = live("DailyRewards(Clone)")) world().destroy(daily);
