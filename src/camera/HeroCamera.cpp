@@ -189,7 +189,8 @@ void HeroCamera::IdleOrbit() {
         camState = CameraState::Orbit;
     } else if (camState == CameraState::Orbit) {
         Quat heading = Quat::euler(0, cam->eulerAngles().y, 0);
-        hero->setRotation(vt::nlerp(hero->rotation(), heading, vt::clamp01(time().deltaTime() * 35.0f)));
+        if (hCtrl->cameraTurnsHero())
+            hero->setRotation(vt::nlerp(hero->rotation(), heading, vt::clamp01(time().deltaTime() * 35.0f)));
         camState = CameraState::ThirdPerson;
     }
 }
@@ -296,6 +297,8 @@ void HeroCamera::applyPitchInput(float verticalInput) {
 }
 
 void HeroCamera::turnHeroTo(Quat view) {
+    // A climbing hero faces his handhold; turned to the view he would shimmy off the ledge at an angle.
+    if (hCtrl && !hCtrl->cameraTurnsHero()) return;
     Vec3 own = hero->eulerAngles();
     hero->setRotation(Quat::euler(own.x, view.eulerAngles().y, own.z));
 }

@@ -22,6 +22,8 @@ public:
     // The HUD's map-camera object and look pad, null while the hero has no HUD.
     virtual vt::GameObject* cameraMapCam() const = 0;
     virtual vt::TouchPad* cameraTouchPad() const = 0;
+    // Whether the view may turn the hero; not while a handhold sets his heading.
+    virtual bool cameraTurnsHero() const { return true; }
 };
 
 class HeroCamera : public vt::Component {

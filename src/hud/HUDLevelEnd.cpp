@@ -4,6 +4,7 @@
 
 #include "hero/HeroCtrl.h"
 #include "menu/QRVStore.h"
+#include "menu/StoreLinks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/net/WebRequest.h"
@@ -114,8 +115,7 @@ void HUD::RateUs() {
     playSound(0);
     vt::Prefs::setInt(SavedValues::RateUS, 1);
     vt::Prefs::save();
-    if (vt::WebService* web = world().service<vt::WebService>())
-        web->openLink(vt::storePageLink(GameConstants::Game_Package_Name));
+    if (vt::WebService* web = world().service<vt::WebService>()) web->openLink(StoreLinks::appDetailsPage());
     CustomAnalytics::logDesignEvent("RateUs_Selected_InGamePlay");
 }
 

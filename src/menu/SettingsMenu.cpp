@@ -241,5 +241,5 @@ void SettingsMenu::show() {
     for (size_t i = 0; i < keyTexts.size(); ++i)
         if (vt::Text* t = keyTexts[i].get()) t->text = keyLabel(store->keyFor(i));
     for (size_t i = 0; i < padTexts.size(); ++i)
-        if (vt::Text* t = padTexts[i].get()) t->text = keyLabel(store->padFor(i));
+        if (vt::Text* t = padTexts[i].get()) t->text = padLabel(store->padFor(i));
 }

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -171,6 +172,22 @@ std::string keyLabel(std::string name) {
     return name;
 }
 
+std::string padLabel(const std::string& name) {
+    static const std::map<std::string, std::string, std::less<>> kLabels = {
+        {"leftshoulder", "Left shoulder"},
+        {"rightshoulder", "Right shoulder"},
+        {"leftstick", "Left stick"},
+        {"rightstick", "Right stick"},
+        {"dpup", "Pad up"},
+        {"dpdown", "Pad down"},
+        {"dpleft", "Pad left"},
+        {"dpright", "Pad right"},
+        {"back", "Back"},
+        {"start", "Start"}};
+    auto it = kLabels.find(name);
+    return it != kLabels.end() ? it->second : keyLabel(name);
+}
+
 std::string SettingsStore::keyFor(size_t action) const {
     if (action >= std::size(kKeyActions)) return {};
     const KeyAction& a = kKeyActions[action];
@@ -207,7 +224,7 @@ std::string SettingsStore::rebindPad(size_t action, const std::string& pad) {
     if (action >= std::size(kPadActions) || !vt::isGamepadButtonName(pad))
         return "That button cannot be bound";
     for (const char* f : kFixedPads)
-        if (pad == f) return "The " + pad + " button is kept for going back";
+        if (pad == f) return padLabel(pad) + " is kept for going back";
     bindings_.bindPad(kPadActions[action], pad);
     saveBindings();
     return {};

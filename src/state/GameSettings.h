@@ -62,6 +62,8 @@ inline constexpr KeyAction kKeyActions[] = {
 };
 // A key or pad button as the player reads it: single letters in capitals, "-" for none.
 std::string keyLabel(std::string name);
+// The same for a gamepad button ("Left shoulder" for "leftshoulder").
+std::string padLabel(const std::string& name);
 // The named buttons a gamepad button can be rebound to.
 inline constexpr const char* kPadActions[] = {"Jump",         "Punch", "Kick",      "Climb",
                                               "SelectWeapon", "Throw", "CamControl"};

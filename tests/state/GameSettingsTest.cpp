@@ -132,7 +132,7 @@ TEST(SettingsStore, RebindingTakesTheKeyFromItsOldActionSavesAndKeepsTheGamesOwn
     const KeyBindings kept = store.bindings();
     EXPECT_EQ(store.rebindKey(action("Jump"), "1"), "1 is kept for punching");
     EXPECT_EQ(store.rebindKey(action("Horizontal", -1), "Escape"), "Escape is kept for going back");
-    EXPECT_EQ(store.rebindPad(0, "start"), "The start button is kept for going back");
+    EXPECT_EQ(store.rebindPad(0, "start"), "Start is kept for going back");
     EXPECT_NE(store.rebindKey(99, "q"), "");
     EXPECT_EQ(store.bindings(), kept);
     EXPECT_EQ(store.rebindKey(action("Throw"), "g"), "") << "g is the throw's own";

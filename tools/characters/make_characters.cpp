@@ -162,7 +162,7 @@ Attachments guardWeapons(bool sword, bool shield) {
 }
 
 // A guard's or townsman's template: the clip player with its clips, the skinned figure and the bones with
-// what hangs on them.
+// what hangs on them. Out of every view the figure keeps its clips' timing but skips posing its bones.
 std::string playerTemplate(const std::string& name, const std::string& tag, const std::string& figure,
                            const std::vector<std::string>& clipNames, const Attachments& parts = {}) {
     std::vector<std::string> paths;
@@ -171,8 +171,8 @@ std::string playerTemplate(const std::string& name, const std::string& tag, cons
     // Guards and townsfolk, with all their parts, on the crowd's own layer (see kCrowdLayer).
     if (!tag.empty()) root.layer = kCrowdLayer;
     root.components = {"{\"type\": \"Animation\", \"fields\": {\"mesh\": " + quoted(meshPath(figure)) +
-                           ", \"clip\": " + quoted(clipPath(clipNames[0])) + ",\n   \"clips\": [" +
-                           list(paths) + "]}}",
+                           ", \"clip\": " + quoted(clipPath(clipNames[0])) +
+                           ", \"cullingType\": \"BasedOnRenderers\",\n   \"clips\": [" + list(paths) + "]}}",
                        renderer(true, meshPath(figure), true)};
     root.children = {bones(0, parts)};
     return root.json(0) + "\n";

@@ -97,7 +97,7 @@ def screen():
              page("Keys", binding_rows(KEY_ACTIONS, "RebindKey", "key"), "page2"),
              page("Gamepad", binding_rows(PAD_ACTIONS, "RebindPad", "pad"), "page3")]
     frame = {"name": "Frame", "components": [rect((0, 0), (1180, 680)), {"type": "Image", "fields": {
-        "color": "#1d1830f0"}}], "children": [
+        "color": "#1d1830"}}], "children": [
         textbox("Title", "Settings", (0, 300), (600, 60), 44, GOLD),
         {"name": "Tabs", "components": [rect((0, 228), (1100, 56))], "children": [
             dict(button("Tab%d" % i, caption, [call("ShowPage", i)], (-405 + 270 * i, 0), (250, 52), font=26),

@@ -9,10 +9,6 @@
 
 namespace vt {
 
-std::string storePageLink(const std::string& applicationId) {
-    return "https://play.google.com/store/apps/details?id=" + applicationId;
-}
-
 bool isWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }

@@ -80,9 +80,6 @@ public:
     std::vector<std::string> opened;
 };
 
-// The application store's page of the application with this id (the rate prompts open it).
-std::string storePageLink(const std::string& applicationId);
-
 // Whether `url` is an http or https address, the only kinds the game fetches or opens.
 bool isWebAddress(const std::string& url);
 
