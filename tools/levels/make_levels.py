@@ -145,7 +145,7 @@ def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
     ]
 
 
-def cut_scene(level, keys, steps, guards, townsfolk=False):
+def cut_scene(level, keys, steps, guards, sky, townsfolk=False):
     """The wave-controller object with the cut-scene camera as its child. The camera looks over the level
     from the start, above the main camera, while the objective is read; once it is closed the cut-scene
     text component enables the camera's animator, whose one state flies the level's clip. The clip's
@@ -167,7 +167,7 @@ def cut_scene(level, keys, steps, guards, townsfolk=False):
               "rotation": list(first[2]),
               "components": [{"type": "Camera",
                               "fields": {"fieldOfView": 50, "depth": 2, "farClipPlane": 200,
-                                         "cullingMask": WORLD_LAYERS}},
+                                         "backgroundColor": sky, "cullingMask": WORLD_LAYERS}},
                              {"type": "Animator", "enabled": False, "fields": {"controller": controller_path}},
                              {"type": "CutSceneText"}]}
     if townsfolk:
@@ -219,7 +219,7 @@ def castle(n, size, time_of_day, land_color, spawn, flight, guards, content, rin
     corner towers (with a gateway gap in the north side if gate), then the level's own content, its goal
     ring and its cut scene."""
     hx, hz = size
-    waves, files = cut_scene(n, flight, LINES, guards, townsfolk)
+    waves, files = cut_scene(n, flight, LINES, guards, time_of_day[0], townsfolk)
     parts = look(*time_of_day) + hero_and_cameras(spawn, 0, time_of_day[0], hx, hz, arrows, stars) + [
         land(hx + 0.6, hz + 0.6, land_color),
         group("Ground", floor(-hx, hx, -hz, hz, holes=holes)),
