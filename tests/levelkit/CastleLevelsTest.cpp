@@ -5,9 +5,12 @@
 #include "common/RunProgram.h"
 #include "common/TempDir.h"
 
-#include "platform/anim/Animation.h"
+#include "hud/CutSceneText.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "world/EnemyAI.h"
 #include "world/EnemyWaveController.h"
 
@@ -32,6 +35,7 @@ std::vector<std::string> levelFiles() {
     for (int n = 0; n < 5; ++n) {
         out.push_back("templates/levels/Level" + std::to_string(n) + ".json");
         out.push_back("anim/cutscenes/Level" + std::to_string(n) + ".clip.json");
+        out.push_back("anim/cutscenes/Level" + std::to_string(n) + ".controller.json");
     }
     return out;
 }
@@ -89,20 +93,26 @@ TEST(CastleLevels, EachBuildsCleanlyWithTheHeroRingGuardsAndCutScene) {
         EXPECT_EQ(guards, c.guards);
         EXPECT_EQ(captains, c.captains);
 
-        // The cut-scene flight: a camera that waits switched off, lines for the three steps, and the end of
-        // the cut scene at the end of the clip.
+        // The cut-scene flight: a camera above the main one, its animator waiting switched off for the
+        // cut-scene text to start it, lines for the three steps and the end of the cut scene at the clip's
+        // end.
         GameObject* camera = k.world.findWithTag("CutSceneCamera");
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(camera->transform().parent(), nullptr);
-        auto* flight = camera->getComponent<Animation>();
+        EXPECT_NE(camera->getComponent<CutSceneText>(), nullptr);
+        auto* flight = camera->getComponent<Animator>();
         ASSERT_NE(flight, nullptr);
         EXPECT_FALSE(flight->enabled());
-        ASSERT_NE(flight->clip, nullptr);
-        const auto& events = flight->clip->events();
+        auto* view = camera->getComponent<Camera>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->depth, k.world.findWithTag("MainCamera")->getComponent<Camera>()->depth);
+        AnimationClipPtr clip = AnimationClip::load("anim/cutscenes/" + name + ".clip.json");
+        ASSERT_NE(clip, nullptr);
+        const auto& events = clip->events();
         ASSERT_EQ(events.size(), 4u);
         for (int step = 0; step < 3; ++step) EXPECT_EQ(events[step].function, "showText");
         EXPECT_EQ(events.back().function, "BackToPlay");
-        EXPECT_FLOAT_EQ(events.back().time, flight->clip->length());
+        EXPECT_FLOAT_EQ(events.back().time, clip->length());
 
         // A wave controller clears a level of its townsfolk, so the level that has them hangs its camera
         // elsewhere.

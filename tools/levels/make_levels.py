@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the castle levels 0 to 4 (assets/templates/levels/LevelN.json) and their cut-scene camera clips
-(assets/anim/cutscenes/LevelN.clip.json) from the level kit. The pieces that repeat (floor grids,
+(assets/anim/cutscenes/LevelN.clip.json and .controller.json) from the level kit. The pieces that repeat (floor grids,
 bounding walls, corner towers, the outer land, cameras, sky and light) come from the helpers below; each
 level's own layout is its function. The output is the same on every run.
 
@@ -121,9 +121,11 @@ def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
             "rotation": [15, facing, 0],
             "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 200,
                                                           "backgroundColor": sky, "cullingMask": WORLD_LAYERS}}]}
-    # Off until the map is opened; it takes the main camera's pose and draws the plan over the view.
-    map_cam = {"id": "mapCam", "name": "MapCamera", "position": [0, 60, 0], "rotation": [90, 0, 0],
-               "components": [{"type": "Camera", "enabled": False,
+    # Put away until the HUD's map button shows it; it takes the main camera's pose and draws the plan over
+    # the view.
+    map_cam = {"id": "mapCam", "name": "MapCamera", "active": False, "position": [0, 60, 0],
+               "rotation": [90, 0, 0],
+               "components": [{"type": "Camera",
                                "fields": {"depth": 1, "clearFlags": "SolidColor", "backgroundColor": "#1c2026",
                                           "cullingMask": [MAP_LAYER, 8], "farClipPlane": 200}}]}
     map_env = {"name": "MapEnvironment", "layer": MAP_LAYER, "children": [
@@ -143,27 +145,31 @@ def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
     ]
 
 
-def cut_scene(level, keys, steps, guards, townsfolk=False):
-    """The wave-controller object with the cut-scene camera as its child. The camera's clip flies over the
-    level; its events call showText for the steps that have a line and BackToPlay at the end. Camera and
-    clip player start switched off: the cut-scene component turns them on once the objective is closed.
-    A wave controller clears the level of its townsfolk when it starts, so a level with townsfolk hangs
-    its camera on a plain object instead."""
+def cut_scene(level, keys, steps, guards, sky, townsfolk=False):
+    """The wave-controller object with the cut-scene camera as its child. The camera looks over the level
+    from the start, above the main camera, while the objective is read; once it is closed the cut-scene
+    text component enables the camera's animator, whose one state flies the level's clip. The clip's
+    events call showText for the steps that have a line and BackToPlay at the end, which puts the camera
+    away. A wave controller clears the level of its townsfolk when it starts, so a level with townsfolk
+    hangs its camera on a plain object instead. Returns the object and the clip and controller files."""
     clip_path = "anim/cutscenes/Level%d.clip.json" % level
+    controller_path = "anim/cutscenes/Level%d.controller.json" % level
     length = keys[-1][0]
     clip = {"length": length, "loop": False, "interpolation": "cubic",
             "bones": {".": {"position": [[k[0]] + list(k[1]) for k in keys],
                             "rotation": [[k[0]] + list(k[2]) for k in keys]}},
             "events": [{"time": t, "function": "showText", "argument": s} for t, s in steps] +
                       [{"time": length, "function": "BackToPlay"}]}
+    controller = {"parameters": [], "layers": [{"name": "Flight", "states": [{"name": "Flight",
+                                                                              "clip": clip_path}]}]}
     first = keys[0]
     camera = {"name": "CutSceneCamera", "tag": "CutSceneCamera", "position": list(first[1]),
               "rotation": list(first[2]),
-              "components": [{"type": "Camera", "enabled": False,
+              "components": [{"type": "Camera",
                               "fields": {"fieldOfView": 50, "depth": 2, "farClipPlane": 200,
-                                         "cullingMask": WORLD_LAYERS}},
-                             {"type": "Animation", "enabled": False,
-                              "fields": {"clip": clip_path, "clips": [clip_path], "playAutomatically": True}}]}
+                                         "backgroundColor": sky, "cullingMask": WORLD_LAYERS}},
+                             {"type": "Animator", "enabled": False, "fields": {"controller": controller_path}},
+                             {"type": "CutSceneText"}]}
     if townsfolk:
         waves = {"name": "CutScene", "children": [camera]}
     else:
@@ -171,7 +177,7 @@ def cut_scene(level, keys, steps, guards, townsfolk=False):
                  "components": [{"type": "EnemyWaveController",
                                  "fields": {"enemies": [{"ref": g} for g in guards]}}],
                  "children": [camera]}
-    return waves, clip_path, clip
+    return waves, {clip_path: clip, controller_path: controller}
 
 
 def guard(name, kind, pos, rot, gid, **ai):
@@ -213,12 +219,12 @@ def castle(n, size, time_of_day, land_color, spawn, flight, guards, content, rin
     corner towers (with a gateway gap in the north side if gate), then the level's own content, its goal
     ring and its cut scene."""
     hx, hz = size
-    waves, clip_path, clip = cut_scene(n, flight, LINES, guards, townsfolk)
+    waves, files = cut_scene(n, flight, LINES, guards, time_of_day[0], townsfolk)
     parts = look(*time_of_day) + hero_and_cameras(spawn, 0, time_of_day[0], hx, hz, arrows, stars) + [
         land(hx + 0.6, hz + 0.6, land_color),
         group("Ground", floor(-hx, hx, -hz, hz, holes=holes)),
     ] + enclosure(hx, hz, gap_north=gate) + content + [ring(ring_at), waves]
-    return parts, {clip_path: clip}
+    return parts, files
 
 
 def level_template(n, parts):
@@ -237,8 +243,8 @@ def level0():
         [
             (0.0, (0, 12, -30), (25, 0, 0)),
             (3.0, (0, 6, -8), (18, 0, 0)),
-            (6.0, (-6, 4, -2), (15, 30, 0)),
-            (9.0, (8, 7, 6), (25, 40, 0)),
+            (6.0, (-6, 8, -7), (28, 35, 0)),
+            (9.0, (6, 9, -2), (32, 30, 0)),
             (12.0, (2, 4, -16), (12, 0, 0)),
         ],
         ["gk1", "gk2", "captain0"],
@@ -554,10 +560,10 @@ def write(path, data):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets")
     for n, make in enumerate(LEVELS):
-        parts, clips = make()
+        parts, files = make()
         write(os.path.join(assets, "templates", "levels", "Level%d.json" % n), level_template(n, parts))
-        for clip_path, clip in clips.items():
-            write(os.path.join(assets, clip_path), clip)
+        for path, data in files.items():
+            write(os.path.join(assets, path), data)
 
 
 if __name__ == "__main__":
