@@ -41,6 +41,11 @@ share_budget=0.05
 #   what it is with 20 (the crowd's neighbour searches grow a little with density).
 arena20_budget=2000000
 arena_growth_budget=1.5
+# - the arena's navigation step (our agents' layer around DetourCrowd) at most 1.1 times DetourCrowd's own
+#   update of the same agents inside it, as for the navigation bench scene.
+# - 100 guards and townsfolk none of whom any camera sees: at most 0.8 of the frame where the camera sees
+#   them, since out of view they skip posing their bones and handing them to the renderer.
+arena_unseen_budget=0.8
 
 # Runs every measurement in the background, at most one per core, each writing its figures to $work.
 jobs_max="$(nproc)"
@@ -63,13 +68,15 @@ for h in 1 5 25; do
   spawn yard_run "$h" "$short"
   spawn yard_run "$h" "$long"
 done
-arena_run() { # agents frames
-  count "arena.$1.$2" "$build/bench/bench_arena" frames "$1" "$2"
+arena_run() { # agents frames [unseen]
+  profile "$work/arena.$1.$2${3:+.$3}.cg" "$build/bench/bench_arena" frames "$@" > "$work/arena.$1.$2${3:+.$3}"
 }
 for a in 20 100 500; do
   spawn arena_run "$a" 30
   spawn arena_run "$a" 60
 done
+spawn arena_run 100 30 unseen
+spawn arena_run 100 60 unseen
 spawn count startup "$build/vanteroth" sim "$root/bench/game/startup.json"
 spawn count load "$build/vanteroth" sim "$root/bench/game/menu_to_yard.json"
 spawn count phys.engine.20 "$build/bench/bench_physics" engine 20
@@ -95,6 +102,16 @@ in_yard() {
 arena20=$(per arena.20.30 arena.20.60 30)
 arena100=$(per arena.100.30 arena.100.60 30)
 arena500=$(per arena.500.30 arena.500.60 30)
+arena100_unseen=$(per arena.100.30.unseen arena.100.60.unseen 30)
+# The per-frame instructions inside a function in the arena with 500 agents.
+in_arena() {
+  local a b
+  a=$(inclusive "$work/arena.500.30.cg" "$1")
+  b=$(inclusive "$work/arena.500.60.cg" "$1")
+  echo $(( (b - a) / 30 ))
+}
+arena_nav=$(in_arena "vt::NavMeshSystem::frameUpdate(")
+arena_crowd=$(in_arena "dtCrowd::update(")
 arena_growth=$(awk -v a="$arena20" -v b="$arena500" 'BEGIN { printf (a > 0 ? "%.2f" : "n/a"), (b / 500) / (a / 20) }')
 stat() { sed -n "s/^$1 //p" "$work/stats"; }
 
@@ -135,6 +152,8 @@ row "arena frame, 20 guards and townsfolk" "$(M "$arena20")" "$(M $arena20_budge
 row "arena frame, 100 guards and townsfolk" "$(M "$arena100")" "$(M $((arena20_budget * 5)))" "M"
 row "arena frame, 500 guards and townsfolk" "$(M "$arena500")" "$(M $((arena20_budget * 25)))" "M"
 row "arena cost per agent, 500 / 20" "$arena_growth" "$arena_growth_budget" ""
+row "arena navigation step / DetourCrowd's update" "$(ratio "$arena_nav" "$arena_crowd")" "$ratio_budget" ""
+row "arena frame, 100 unseen / 100 in view" "$(ratio "$arena100_unseen" "$arena100")" "$arena_unseen_budget" ""
 row "start-up to the first menu frame (headless)" "$(M "$startup")" "$(M $startup_budget)" "M"
 row "menu-to-yard load" "$(M "$load")" "$(M $load_budget)" "M"
 row "peak resident memory in the yard (headless)" "$rss_mb" "$rss_budget_mb" "MB"

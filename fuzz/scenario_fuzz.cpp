@@ -19,7 +19,7 @@ void tame(const vt::Data& in, vt::DataOut out, std::string_view key = {}) {
     } else if (in.isArray()) {
         out.setArray();
         for (size_t i = 0; i < in.size(); ++i) tame(in.at(i), out.push(), key);
-    } else if (in.isNumber() && (key == "wait" || key == "for" || key == "timeout")) {
+    } else if (in.isNumber() && (key == "wait" || key == "for" || key == "timeout" || key == "monkey")) {
         out.setNumber(std::clamp(in.number(), -1.0, 2.0));
     } else if (in.isNumber() && (key == "frames" || key == "frameRate")) {
         out.setNumber(std::clamp(in.number(), -1.0, 120.0));

@@ -1,9 +1,12 @@
 // The arena with a crowd of guards and townsfolk, headless: half of the guards chase the hero, the other
 // half patrol, the townsfolk stroll, for instruction counts of the steady frame as the crowd grows.
-//   bench_arena frames AGENTS N   loads the arena, fills it up to AGENTS, warms up, then runs N frames
+//   bench_arena frames AGENTS N [unseen]   loads the arena, fills it up to AGENTS, warms up, then runs N
+//   frames; "unseen" turns every camera to the sky first, so that no guard or townsman is in view
 #include "app/GameSession.h"
+#include "camera/HeroCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "world/CivillionAI.h"
 #include "world/EnemyAI.h"
 
@@ -23,7 +26,7 @@ struct Arena {
     std::string dataDir;
     std::unique_ptr<vt::GameSession> session;
 
-    explicit Arena(int agents) {
+    Arena(int agents, bool unseen) {
         vt::Log::setEcho(false);
         dataDir = (std::filesystem::temp_directory_path() / ("vt-bench-arena-" + std::to_string(getpid())))
                       .string();
@@ -64,6 +67,11 @@ struct Arena {
                 }
             }
         }
+        if (unseen) {
+            for (HeroCamera* follow : world.all<HeroCamera>()) follow->setEnabled(false);
+            for (vt::Camera* cam : world.all<vt::Camera>())
+                cam->transform().setRotation(vt::Quat::euler({-90, 0, 0}));
+        }
         run(kWarmUp);
     }
     ~Arena() {
@@ -79,11 +87,12 @@ struct Arena {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "frames") == 0) {
-        Arena arena(std::atoi(argv[2]));
+    const bool unseen = argc == 5 && std::strcmp(argv[4], "unseen") == 0;
+    if ((argc == 4 || unseen) && std::strcmp(argv[1], "frames") == 0) {
+        Arena arena(std::atoi(argv[2]), unseen);
         arena.run(std::atoi(argv[3]));
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_arena frames AGENTS N\n");
+    std::fprintf(stderr, "usage: bench_arena frames AGENTS N [unseen]\n");
     return 2;
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 bin="${1:-build/bench/bench_hero}"
 source "$(dirname "${BASH_SOURCE[0]}")/../callgrind.sh"
 step=$(per_unit 100 400 "$bin" count)
+climb=$(per_unit 100 400 "$bin" count climb)
 # The machine's rate: instructions of the plain loop per round (callgrind), times rounds per second (native).
 s1=$(instructions "$bin" spin 10000000)
 s2=$(instructions "$bin" spin 30000000)
@@ -13,6 +14,8 @@ secs=$("$bin" spin 1000000000 | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
 ips=$(awk -v p="$per_round" -v s="$secs" 'BEGIN { printf "%.0f", p * 1e9 / s }')
 budget=$(awk -v i="$ips" 'BEGIN { printf "%.0f", i * 0.0167 * 0.01 }')
 echo "hero step: $step instructions"
+echo "hero climbing step: $climb instructions"
+awk -v c="$climb" -v s="$step" 'BEGIN { printf "climbing / on foot: %.2f\n", c / s }'
 echo "this core: $ips instructions per second ($per_round per loop round)"
 echo "1% of a 16.7 ms frame: $budget instructions"
 awk -v s="$step" -v b="$budget" 'BEGIN { printf "step / budget: %.2f\n", s / b }'

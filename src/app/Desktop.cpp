@@ -1,6 +1,7 @@
 // The desktop game loop: a window, its input, the splash video and the world's frames.
 #include "app/Desktop.h"
 
+#include "app/DesktopSettings.h"
 #include "app/GameSession.h"
 #include "app/PlayRecorder.h"
 #include "platform/core/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
+#include "state/GameSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,13 +29,16 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         std::fprintf(stderr, "play: no display is available (set DISPLAY, or run under Xvfb)\n");
         return 1;
     }
+    GameSession session(o);
+    World& world = session.world();
+    const SettingsStore& settings = *world.service<SettingsStore>();
+    const bool sizeGiven = options.width > 0 && options.height > 0;
     auto opened = std::make_unique<Window>();
-    if (!opened->open(options.width, options.height, "Vanteroth")) {
+    if (!opened->open(sizeGiven ? options.width : settings.settings().windowWidth,
+                      sizeGiven ? options.height : settings.settings().windowHeight, "Vanteroth")) {
         std::fprintf(stderr, "play: no display is available (set DISPLAY, or run under Xvfb)\n");
         return 1;
     }
-    GameSession session(o);
-    World& world = session.world();
     auto& render = world.addSystem<RenderSystem>(std::move(opened));
     Window& window = render.window();
     if (!render.ready()) {
@@ -41,9 +46,10 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         return 1;
     }
     UiSystem& ui = *world.service<UiSystem>();
+    InputPump pump(world, ui, settings.bindings());
+    DesktopSettings applied(window, render, pump);
+    applied.follow(settings, sizeGiven);
     ui.setScreenSize(window.width(), window.height());
-    std::string bindingsFile = session.dataDir() + "/" + kKeyBindingsFile;
-    InputPump pump(world, ui, KeyBindings::load(bindingsFile));
     VideoSystem& video = *world.service<VideoSystem>();
 
     const auto& scenes = world.buildScenes();
@@ -57,6 +63,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
     for (;;) {
         PumpResult r = pump.poll();
         if (r.quit) break;
+        applied.follow(settings, sizeGiven);
         if (r.resized) {
             window.resized(r.width, r.height);
             ui.setScreenSize(window.width(), window.height());

@@ -8,7 +8,8 @@
 namespace vt {
 
 struct DesktopOptions {
-    int width = 1280, height = 720;
+    // The window's size; 0 takes the size from the player's settings.
+    int width = 0, height = 0;
     // Skips the splash, prints the time from launch to the first frame of the main menu, and quits.
     bool startupReport = false;
     // Where to write the run, from the hero's scene on, as a scenario script; empty for none.

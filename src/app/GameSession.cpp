@@ -14,6 +14,7 @@
 #include "platform/services/Notifications.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
+#include "state/GameSettings.h"
 
 #include <filesystem>
 
@@ -44,6 +45,8 @@ GameSession::GameSession(const SessionOptions& options)
                               : options.headless            ? AudioOutput::None
                                                             : AudioOutput::Speakers,
                               options.captureAudio));
+    // After the audio, whose mixer takes the player's volumes at once.
+    world_->addSystem<SettingsStore>(*world_, dataDir_);
     world_->addSystem<UiSystem>(*world_);
     world_->addSystem<SkinningBridge>();
     std::unique_ptr<VideoSystem> video;

@@ -132,28 +132,136 @@ private:
         const std::string path = text(s, "toward");
         const float stop = s.has("stop") ? static_cast<float>(number(s, "stop")) : 1.0f;
         const int n = static_cast<int>(std::ceil(number(s, "for") / dt_ - 1e-6));
-        InputState& in = world_.input();
         for (int i = 0; i < n; ++i) {
-            const GameObject* hero = world_.findWithTag("Player");
             const GameObject* target = world_.findAny(path);
-            if (!hero || !target) throw ScriptError("\"toward\": no hero or no object " + path);
-            const GameObject* camera = world_.findWithTag("MainCamera");
-            const Transform& frame = camera ? camera->transform() : hero->transform();
-            Vec3 to = target->transform().position() - hero->transform().position();
-            Vec3 ahead = frame.forward(), right = frame.right();
-            to.y = ahead.y = right.y = 0;
-            const float distance = to.length();
-            float h = 0, v = 0;
-            if (distance > stop && ahead.length() > 0 && right.length() > 0) {
-                h = dot(to, right) / (distance * right.length());
-                v = dot(to, ahead) / (distance * ahead.length());
-            }
-            in.setAxis("Horizontal", h);
-            in.setAxis("Vertical", v);
+            if (!target) throw ScriptError("\"toward\": no object " + path);
+            steer(target->transform().position(), stop);
             frames(1);
         }
-        in.setAxis("Horizontal", 0);
-        in.setAxis("Vertical", 0);
+        letGoOfStick();
+    }
+    // A bot's walk along a plan: the stick steers at each way point in turn (a point [x, z] of the level's
+    // ground, or an object path) until the hero is within `stop` metres of it. Not reaching the last one
+    // within `for` seconds fails like an expectation, naming the way point he was heading for.
+    void routeStep(const Data& s, const char*) {
+        const Data points = s.get("route");
+        if (!points.isArray() || points.size() == 0)
+            throw ScriptError("\"route\" must be a list of way points");
+        const float stop = s.has("stop") ? static_cast<float>(number(s, "stop")) : 1.0f;
+        const int limit = static_cast<int>(std::ceil(number(s, "for") / dt_ - 1e-6));
+        // Each way point is read once, when it becomes the next one: an object that goes away as the hero
+        // arrives (a ring he collects) leaves its place behind.
+        size_t next = 0;
+        Vec3 target = wayPoint(points.at(0));
+        for (int frame = 0; next < points.size() && frame < limit;) {
+            const GameObject* hero = world_.findWithTag("Player");
+            if (!hero) throw ScriptError("\"route\": no hero");
+            Vec3 to = target - hero->transform().position();
+            to.y = 0;
+            if (to.length() <= stop) {
+                if (++next < points.size()) target = wayPoint(points.at(next));
+                continue;
+            }
+            steer(target, stop);
+            frames(1);
+            ++frame;
+        }
+        letGoOfStick();
+        OwnedData line;
+        line.out().member("step").setInteger(static_cast<int64_t>(index_));
+        line.out().member("time").setNumber(world_.time().time);
+        line.out().member("route").setInteger(static_cast<int64_t>(points.size()));
+        line.out().member("reached").setInteger(static_cast<int64_t>(next));
+        const bool ok = next == points.size();
+        if (!ok) line.out().member("headingFor").setString(points.at(next).dump());
+        line.out().member("ok").setBool(ok);
+        emit(line);
+        ++expectations;
+        if (!ok) ++failures;
+    }
+    // A bot's fight: the stick steers at a moving target and, whenever the hero is within `stop` metres of
+    // it (or within `reach`, default half a metre more), the button is pressed every `every` seconds; after
+    // each combo of `combo` presses (default 3) he steps back for `back` seconds (default 0.8), as a player
+    // does, so that the next blows land afresh. It ends when the condition holds; not meeting it within
+    // `timeout` seconds fails like an expectation.
+    void chaseStep(const Data& s, const char*) {
+        const std::string path = text(s, "chase"), button = text(s, "button"), until = text(s, "until");
+        const float stop = s.has("stop") ? static_cast<float>(number(s, "stop")) : 1.0f;
+        const float reach = s.has("reach") ? static_cast<float>(number(s, "reach")) : stop + 0.5f;
+        const int every = std::max(2, framesOf(number(s, "every")));
+        const int combo = s.has("combo") ? static_cast<int>(number(s, "combo")) : 3;
+        const int back = framesOf(s.has("back") ? number(s, "back") : 0.8);
+        const int limit = framesOf(s.has("timeout") ? number(s, "timeout") : 10.0);
+        InputState& in = world_.input();
+        bool ok = false;
+        OwnedData v;
+        // Blows come from a standing hero: the stick rests a moment before the first of a combo.
+        const int settle = framesOf(0.15);
+        int sincePress = every, presses = 0, backing = 0, still = 0;
+        for (int i = 0; i <= limit; ++i) {
+            v = read(until);
+            if ((ok = check(s, v.view()))) break;
+            const GameObject* target = world_.findAny(path);
+            const GameObject* hero = world_.findWithTag("Player");
+            if (!target || !hero) throw ScriptError("\"chase\": no hero or no object " + path);
+            const Vec3 at = target->transform().position(), from = hero->transform().position();
+            Vec3 to = at - from;
+            to.y = 0;
+            bool press = false;
+            if (backing > 0) {
+                --backing;
+                steer(from - to * 4.0f, 0);
+            } else {
+                steer(at, stop);
+                // Pressed against him the hero may stay a little beyond `stop`; blows reach that far.
+                still = to.length() <= reach ? still + 1 : 0;
+                press = still > settle && sincePress >= every;
+            }
+            in.setButton(button, press);
+            sincePress = press ? 0 : sincePress + 1;
+            if (press && ++presses % combo == 0) {
+                backing = every + back;
+                still = 0;
+            }
+            frames(1);
+        }
+        in.setButton(button, false);
+        letGoOfStick();
+        report(s, until, v.view(), ok);
+    }
+    int framesOf(double seconds) const { return static_cast<int>(std::ceil(seconds / dt_ - 1e-6)); }
+    Vec3 wayPoint(const Data& p) {
+        if (p.isString()) {
+            const GameObject* g = world_.findAny(p.string());
+            if (!g) throw ScriptError("\"route\": no object " + p.string());
+            return g->transform().position();
+        }
+        if (p.isArray() && p.size() == 2 && p.at(0).isNumber() && p.at(1).isNumber())
+            return {static_cast<float>(p.at(0).number()), 0, static_cast<float>(p.at(1).number())};
+        throw ScriptError("\"route\": a way point is [x, z] or an object path, not " + p.dump());
+    }
+    // Points the stick from the hero (the object tagged "Player") at a place, in the main camera's frame as
+    // a player's thumb does; it is let go once he is within `stop` metres.
+    void steer(Vec3 target, float stop) {
+        const GameObject* hero = world_.findWithTag("Player");
+        if (!hero) throw ScriptError("no hero (an object tagged \"Player\") to steer");
+        const GameObject* camera = world_.findWithTag("MainCamera");
+        const Transform& frame = camera ? camera->transform() : hero->transform();
+        Vec3 to = target - hero->transform().position();
+        Vec3 ahead = frame.forward(), right = frame.right();
+        to.y = ahead.y = right.y = 0;
+        const float distance = to.length();
+        float h = 0, v = 0;
+        if (distance > stop && ahead.length() > 0 && right.length() > 0) {
+            h = dot(to, right) / (distance * right.length());
+            v = dot(to, ahead) / (distance * ahead.length());
+        }
+        world_.input().setAxis("Horizontal", h);
+        world_.input().setAxis("Vertical", v);
+    }
+    void letGoOfStick() {
+        world_.input().setAxis("Horizontal", 0);
+        world_.input().setAxis("Vertical", 0);
         frames(1);
     }
     // Recorded play: one frame of the recorded length, and buttons and keys held or let go.
@@ -339,6 +447,9 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"holdKey", {"for"}, &Run::holdStep},
         {"axis", {"value", "for"}, &Run::axisStep},
         {"toward", {"for", "stop"}, &Run::towardStep},
+        {"route", {"for", "stop"}, &Run::routeStep},
+        {"chase", comparisonKeys({"button", "every", "combo", "back", "stop", "reach", "until", "timeout"}),
+         &Run::chaseStep},
         {"click", {}, &Run::invoke},
         {"call", {"arg"}, &Run::invoke},
         {"set", {"value"}, &Run::setStep},

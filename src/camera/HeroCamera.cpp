@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TouchPad.h"
+#include "state/GameSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,19 @@ void HeroCamera::start() {
         if (auto* lens = cam->gameObject().getComponentInChildren<vt::Camera>())
             lens->nearClipPlane = std::min(lens->nearClipPlane, offsetFromWall * 0.5f);
     touchPad = hCtrl ? hCtrl->cameraTouchPad() : nullptr;
+    baseXSpeed_ = xSpeed;
+    baseYSpeed_ = ySpeed;
+    followSettings();
+}
+
+void HeroCamera::followSettings() {
+    const SettingsStore* store = world().service<SettingsStore>();
+    if (!store || store->version() == settingsVersion_) return;
+    settingsVersion_ = store->version();
+    const GameSettings& s = store->settings();
+    invertMouseY = s.invertY;
+    xSpeed = baseXSpeed_ * s.lookSensitivity;
+    ySpeed = baseYSpeed_ * s.lookSensitivity;
 }
 
 void HeroCamera::onEnable() {
@@ -106,6 +120,7 @@ void HeroCamera::onDisable() {
 }
 
 void HeroCamera::lateUpdate() {
+    followSettings();
     vt::InputState& in = world().input();
     // Buttons of their own: the number keys punch and kick, and a blow must never flip the view.
     camInput.doFPS = in.buttonDown("FirstPersonCam");
@@ -174,7 +189,8 @@ void HeroCamera::IdleOrbit() {
         camState = CameraState::Orbit;
     } else if (camState == CameraState::Orbit) {
         Quat heading = Quat::euler(0, cam->eulerAngles().y, 0);
-        hero->setRotation(vt::nlerp(hero->rotation(), heading, vt::clamp01(time().deltaTime() * 35.0f)));
+        if (hCtrl->cameraTurnsHero())
+            hero->setRotation(vt::nlerp(hero->rotation(), heading, vt::clamp01(time().deltaTime() * 35.0f)));
         camState = CameraState::ThirdPerson;
     }
 }
@@ -281,6 +297,8 @@ void HeroCamera::applyPitchInput(float verticalInput) {
 }
 
 void HeroCamera::turnHeroTo(Quat view) {
+    // A climbing hero faces his handhold; turned to the view he would shimmy off the ledge at an angle.
+    if (hCtrl && !hCtrl->cameraTurnsHero()) return;
     Vec3 own = hero->eulerAngles();
     hero->setRotation(Quat::euler(own.x, view.eulerAngles().y, own.z));
 }

@@ -22,6 +22,8 @@ public:
     // The HUD's map-camera object and look pad, null while the hero has no HUD.
     virtual vt::GameObject* cameraMapCam() const = 0;
     virtual vt::TouchPad* cameraTouchPad() const = 0;
+    // Whether the view may turn the hero; not while a handhold sets his heading.
+    virtual bool cameraTurnsHero() const { return true; }
 };
 
 class HeroCamera : public vt::Component {
@@ -114,6 +116,11 @@ private:
     float finalDist = 0;
     HeroCameraLink* hCtrl = nullptr;
     vt::TouchPad* touchPad = nullptr;
+    // The look speeds as the scene set them, which the player's sensitivity scales, and the settings'
+    // version last applied.
+    float baseXSpeed_ = 0, baseYSpeed_ = 0;
+    uint64_t settingsVersion_ = 0;
+    void followSettings();
 };
 
 template <> struct vt::EnumNames<HeroCamera::CameraState> {

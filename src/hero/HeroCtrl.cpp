@@ -74,6 +74,8 @@ VT_COMPONENT(HeroCtrl) {
     t.field("heightOffsetToEdge", &H::heightOffsetToEdge);
     t.field("smoothDistanceSpeed", &H::smoothDistanceSpeed);
     t.field("climbState", &H::climbState);
+    t.field("curT", &H::curT).field("nextPoint", &H::nextPoint).field("cacheDist", &H::cacheDist);
+    t.field("reset", &H::reset).field("isTop", &H::isTop).field("isOverhang", &H::isOverhang);
     t.field("cornerReach", &H::cornerReach);
     t.field("jumpOffNext", &H::jumpOffNext);
     t.field("canSwim", &H::canSwim);
@@ -203,8 +205,10 @@ void HeroCtrl::fixedUpdate() {
     case BaseState::Combat:
         _Combat();
         break;
-    // Climbing, swimming and the ragdoll bring their own steps; flying never happens.
     case BaseState::Climb:
+        _Climb();
+        break;
+    // Swimming and the ragdoll bring their own steps; flying never happens.
     case BaseState::Swim:
     case BaseState::Fly:
     case BaseState::PhysX:

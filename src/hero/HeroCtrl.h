@@ -101,7 +101,7 @@ public:
     float heightOffsetToEdge = 2.12f;
     float smoothDistanceSpeed = 2;
     ClimbState climbState = ClimbState::None;
-    vt::Transform* curT = nullptr;
+    vt::Ref<vt::Transform> curT;
     vt::Vec3 nextPoint;
     float cacheDist = 0;
     bool reset = false;
@@ -159,6 +159,7 @@ public:
     float cameraAxisV() const override { return v; }
     vt::GameObject* cameraMapCam() const override;
     vt::TouchPad* cameraTouchPad() const override;
+    bool cameraTurnsHero() const override { return baseState != BaseState::Climb; }
 
     // ---- On foot (HeroLocomotion.cpp)
     // The ground step of the `Base` state.
@@ -255,6 +256,36 @@ private:
     // Puts the weapon in hand into its holster over its holster time.
     vt::Routine holsterWeapon(WeaponState w);
     vt::TouchPad* touchPad_ = nullptr;
+
+    // ---- Climbing (HeroClimb.cpp)
+public:
+    // The climb button's search for a handhold above (stick forward) or below (stick back): sets `curT`,
+    // `nextPoint` and `climbState` by the name of the object found, and makes the body kinematic.
+    void CheckClimb();
+    // The climb step of the `Climb` state.
+    void _Climb();
+    // Moves up or down to the handhold found, after the start of the climb has played.
+    void ClimbTo();
+    // Hanging at a ledge: keeps the hang distance, shimmies, turns corners, pulls up, drops off the ends.
+    void EdgeClimb();
+    // Goes round a corner onto the ledge the shimmy met, turning to it.
+    void CornerLerp(float speed);
+    // Up or down a climbing wall or area, until the top edge is in reach.
+    void WallClimb();
+    // Onto the top, as the pull-up plays: up, forward, then standing on his own feet.
+    void PullUp();
+    // Nudges the hero along `positive` or `negative` so that `dist` comes to `desiredDist`.
+    void MatchP(float dist, float desiredDist, vt::Vec3 positive, vt::Vec3 negative);
+    // Back on foot: the body under physics again, upright, with the ground controller.
+    void ExitClimb();
+
+private:
+    // The hero's position in the climbed object's local, scaled space.
+    vt::Vec3 climbLocal() const;
+    // Whether an object can be measured as a handhold at all; a zero scale cannot (reported once each).
+    bool measurable(const vt::Transform& t);
+    // Climbables already reported for their scale, by instance id.
+    std::vector<uint64_t> scaleReported_;
 };
 
 template <> struct vt::EnumNames<HeroCtrl::BaseState> {

@@ -33,11 +33,16 @@ void HeroCtrl::_Base() {
         throwSurriken();
     } else if (doClimb) {
         if (!canClimb) return;
+        CheckClimb();
         // The handhold search sets climbState; without a climbing controller the hero stays on foot.
         if (climbState != ClimbState::None && animCtrl.climb) {
             a->controller = animCtrl.climb;
             startRoutine(JustHolster());
             baseState = BaseState::Climb;
+        } else if (climbState != ClimbState::None) {
+            // Nothing would ever move a body the search made kinematic: he stays on foot, under physics.
+            climbState = ClimbState::None;
+            if (rb) rb->isKinematic = false;
         }
     }
     footStep(false);

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
+#include "world/CrowdLayer.h"
 #include "world/Door.h"
 #include "world/PlayerWeapon.h"
 
@@ -48,6 +49,7 @@ void CivillionAI::start() {
     // The HUD hands civilians the sound manager in a level; it is the one scene object so tagged.
     if (GameObject* sm = world().findWithTag("SoundManager"))
         mSoundManager = sm->getComponent<SoundManager>();
+    keepCrowdBodiesApart(*this);
     const std::string who = vt::objectPath(gameObject());
     if (!nav) vt::Log::write("CivillionAI: " + who + " has no navigation agent; it stays where it stands");
     if (isPrisoner) {

@@ -13,6 +13,7 @@
 #include "platform/ui/ObjectiveMarker.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
+#include "world/CrowdLayer.h"
 #include "world/PlayerWeapon.h"
 
 #include <string>
@@ -88,6 +89,7 @@ void EnemyAI::start() {
     if (!ani) vt::Log::write("EnemyAI: " + who + " has no clip player; it moves without clips");
     if (GameObject* sm = world().findWithTag("SoundManager"))
         mSoundManager = sm->getComponent<SoundManager>();
+    keepCrowdBodiesApart(*this);
     totalHealth = currentHealth;
     post_ = transform().position();
     for (const auto& p : patrolWayPoints)
@@ -298,6 +300,8 @@ void EnemyAI::onCollisionEnter(const vt::Collision& collision) {
     }
     if (collision.transform && collision.transform->gameObject().tag == "Weapon") {
         GameObject& projectile = collision.transform->gameObject();
+        if (lastProjectile_.get() == &projectile) return;
+        lastProjectile_ = &projectile;
         world().destroy(&projectile);
         if (auto* weapon = projectile.getComponent<PlayerWeapon>()) weapon->WeaponAttack(transform());
         isAlwaysTracking = true;

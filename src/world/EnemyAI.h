@@ -115,4 +115,6 @@ private:
 
     vt::Vec3 post_;
     bool levelFailedRunning_ = false;
+    // The arrow or star that struck last: one whose body touches the guard twice in a step strikes once.
+    vt::Ref<vt::GameObject> lastProjectile_;
 };

@@ -184,5 +184,34 @@ TEST_F(ClipPlayerTest, PlayStopsTheOthersAtOnce) {
     EXPECT_FLOAT_EQ(hipsY(), 1.0f);
 }
 
+TEST_F(ClipPlayerTest, OutOfViewItKeepsItsClipsTimingButPosesOnlyWhereAClipEnds) {
+    run(1);
+    ani->cullingType = AnimationCullingType::BasedOnRenderers;
+    ani->setVisible(false);
+    ani->CrossFade("run", 0.25f);
+    run(8);
+    // The bones stay put while the clips' time and fades go on as if it were seen.
+    EXPECT_FLOAT_EQ(hipsY(), 1.0f);
+    EXPECT_NEAR(ani->weight("run"), 0.5f, 1e-5f);
+    // A one-shot clip still ends on time, and its last pose is held when it comes back into view.
+    ani->CrossFade("punch01", 0.1f);
+    run(31);
+    EXPECT_TRUE(ani->IsPlaying("punch01"));
+    EXPECT_FLOAT_EQ(hipsY(), 1.0f);
+    run(1);
+    EXPECT_FALSE(ani->IsPlaying("punch01"));
+    EXPECT_FLOAT_EQ(hipsY(), 5.0f);
+    // Seen again, or always animated, it poses every frame.
+    ani->Play("run");
+    ani->setVisible(true);
+    run(1);
+    EXPECT_FLOAT_EQ(hipsY(), 3.0f);
+    ani->Play("idle");
+    ani->setVisible(false);
+    ani->cullingType = AnimationCullingType::AlwaysAnimate;
+    run(1);
+    EXPECT_FLOAT_EQ(hipsY(), 1.0f);
+}
+
 } // namespace
 } // namespace vt::test

@@ -34,13 +34,27 @@ Outcome sim(const std::string& script) {
     return vanteroth("sim " + script + " 2>/dev/null");
 }
 
-TEST(ScenarioRunner, ExitCodesTellPassedFailedAndCannotRun) {
+struct Case {
+    std::string script;
+    int code;
+    const char* mustPrint;
+};
+
+// Runs each script, checking its exit code and a piece of what it prints.
+void expectOutcomes(const std::vector<Case>& cases) {
     vt::test::TempDir dir;
-    struct Case {
-        const char* script;
-        int code;
-        const char* mustPrint;
-    } cases[] = {
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string file = "case" + std::to_string(i++) + ".json";
+        dir.write(file, c.script);
+        Outcome o = sim(dir.file(file));
+        EXPECT_EQ(o.code, c.code) << c.script << "\n" << o.out;
+        EXPECT_NE(o.out.find(c.mustPrint), std::string::npos) << "wanted " << c.mustPrint << " in\n" << o.out;
+    }
+}
+
+TEST(ScenarioRunner, ExitCodesTellPassedFailedAndCannotRun) {
+    expectOutcomes({
         {R"({"steps": [{"expect": "GameConstants.currentScene", "equals": "MainMenu"}]})", 0,
          R"({"expectations":1,"failed":0,"result":"passed"})"},
         {R"({"steps": [{"set": "GameConstants.currentLevel", "value": 2},
@@ -52,15 +66,7 @@ TEST(ScenarioRunner, ExitCodesTellPassedFailedAndCannotRun) {
         {R"({"steps": )", 2, "parse error"},
         {R"({"start": {"scene": "NoSuchScene"}, "steps": []})", 2,
          "scene \\\"NoSuchScene\\\" could not be loaded"},
-    };
-    int i = 0;
-    for (const auto& c : cases) {
-        std::string file = "case" + std::to_string(i++) + ".json";
-        dir.write(file, c.script);
-        Outcome o = sim(dir.file(file));
-        EXPECT_EQ(o.code, c.code) << c.script << "\n" << o.out;
-        EXPECT_NE(o.out.find(c.mustPrint), std::string::npos) << "wanted " << c.mustPrint << " in\n" << o.out;
-    }
+    });
 }
 
 TEST(ScenarioRunner, TheDocumentedExampleRuns) {
@@ -106,6 +112,24 @@ TEST(ScenarioRunner, AMisspeltKeyStopsTheScriptAndIsNamed) {
         EXPECT_NE(o.out.find(c.named), std::string::npos) << "wanted " << c.named << " in\n" << o.out;
         EXPECT_EQ(o.out.find("\"result\""), std::string::npos) << "no step may run: " << o.out;
     }
+}
+
+// A bot's walk: the hero reaches the way points in turn through the stick alone; one he cannot reach in time
+// fails the run and is named; a way point that is neither a point nor an object stops the script.
+TEST(ScenarioRunner, ARouteIsWalkedWithTheStickAndAMissedWayPointIsNamed) {
+    auto inYard = [](const char* route) {
+        return std::string(R"({"start": {"scene": "HeroYard"}, "steps": [{"wait": 0.3}, )") + route +
+               R"(, {"expect": "Ninja.position", "near": [-3, 0, -10], "tolerance": 0.6}]})";
+    };
+    expectOutcomes({
+        {inYard(R"({"route": [[0, -10], [-3, -10]], "for": 6, "stop": 0.5})"), 0,
+         R"({"ok":true,"reached":2,"route":2,"step":1)"},
+        {inYard(R"({"route": [[0, -10], [0, 60]], "for": 3})"), 1,
+         R"({"headingFor":"[0,60]","ok":false,"reached":1)"},
+        {inYard(R"({"route": [[0, -10], "NoSuchThing"], "for": 6})"), 2,
+         R"(\"route\": no object NoSuchThing)"},
+        {inYard(R"({"route": [[1]], "for": 2})"), 2, R"(a way point is [x, z] or an object path, not [1])"},
+    });
 }
 
 // A shot refuses to write a picture of nothing: a scene with neither camera nor interface, a level the

@@ -390,3 +390,34 @@ TEST(AudioSystem, ACaptureThatCannotBeWrittenFallsBackToTheNullServiceWithOneLog
 }
 
 } // namespace
+
+TEST(AudioCapture, EachSourceSoundsAtItsGroupsVolumeWhichTakesEffectWhileItPlays) {
+    test::TempDir dir;
+    const std::string path = dir.file("groups.wav");
+    {
+        AudioWorld w(AudioOutput::Capture, path);
+        ASSERT_TRUE(w.capture());
+        w.audio.setGroupVolume(AudioGroup::Voices, 0.5f);
+        w.audio.setGroupVolume(AudioGroup::Music, 0.25f);
+        // Out of range, as a hand-edited file might ask: held to the nearest bound.
+        w.audio.setGroupVolume(AudioGroup::Effects, 7);
+        auto& effect = w.source("Effect", tone("e", 0.4f, 440));
+        auto& voice = w.source("Voice", tone("v", 0.4f, 550));
+        voice.group = AudioGroup::Voices;
+        auto& music = w.source("Music", tone("m", 0.8f, 330));
+        music.group = AudioGroup::Music;
+        w.at(0.0, [&] { effect.play(); });
+        w.at(0.5, [&] { voice.play(); });
+        w.at(1.0, [&] { music.play(); });
+        w.at(1.4, [&] { w.audio.setGroupVolume(AudioGroup::Music, 0); });
+        w.frames(120);
+        EXPECT_EQ(w.audio.groupVolume(AudioGroup::Effects), 1);
+    }
+    std::vector<int16_t> s = AudioClip::decodeFile(path, "capture")->samples();
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * OpenAlAudio::kCaptureRate); };
+    const double full = 0.5 / std::sqrt(2.0);
+    EXPECT_NEAR(rms(s, at(0.02), at(0.38)), full, full * 0.03) << "effects at full volume";
+    EXPECT_NEAR(rms(s, at(0.52), at(0.88)), full * 0.5, full * 0.02) << "voices at half";
+    EXPECT_NEAR(rms(s, at(1.02), at(1.38)), full * 0.25, full * 0.01) << "music at a quarter";
+    EXPECT_LT(rms(s, at(1.45), at(1.78)), 1e-4) << "music turned off while it plays";
+}

@@ -1,6 +1,7 @@
 // The hero camera in a headless world with real physics: angle clamping, wall avoidance, modes and their
 // fields of view, first-person placement, look input and the idle orbit.
 #include "camera/HeroCamera.h"
+#include "common/TempDir.h"
 
 #include "platform/core/Data.h"
 #include "platform/core/Log.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/TouchPad.h"
+#include "state/GameSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,32 @@ TEST(HeroCamera, PitchInputShowsNextFrameWithItsSourceSignAndShiftGate) {
         s.frames();
         EXPECT_NEAR(s.camPitch(), level + c.perFrame, 1e-3f);
     }
+}
+
+TEST(HeroCamera, ThePlayersSensitivityAndInvertYTakeEffectInTheFrameTheyChange) {
+    vt::test::TempDir data;
+    HeroScene s;
+    auto& store = s.world.addSystem<SettingsStore>(s.world, data.path());
+    GameSettings settings;
+    settings.invertY = true;
+    settings.lookSensitivity = 2;
+    store.change(settings);
+    s.pad->verticalAxis = "Pad Y";
+    s.link->v = 1;
+    s.frames();
+    s.pressKey("3");
+    s.world.input().setAxis("Pad Y", -1);
+    s.frames();
+    float before = s.camPitch();
+    s.frames();
+    EXPECT_NEAR(s.camPitch(), before - 4, 1e-3f) << "twice the scene's speed, turned over";
+    settings.invertY = false;
+    settings.lookSensitivity = 0.5f;
+    store.change(settings);
+    s.frames();
+    before = s.camPitch();
+    s.frames();
+    EXPECT_NEAR(s.camPitch(), before + 1, 1e-3f) << "half the scene's speed, not turned over";
 }
 
 TEST(HeroCamera, PitchIsClampedPerMode) {

@@ -1,6 +1,7 @@
 // The character kit as the game uses it: each character template plays every clip its behaviour asks for by
 // name, the hero and the menu ninja carry their named weapons and equipment parts, every controller's clips
 // exist, the characters pose in a headless world, and the generator rebuilds the committed files exactly.
+#include "common/RunProgram.h"
 #include "common/TempDir.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
@@ -16,11 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace vt::test {
 namespace {
@@ -283,16 +280,8 @@ std::map<std::string, std::string> generated(const fs::path& root) {
 
 TEST(CharacterGenerator, RebuildsTheCommittedFilesExactly) {
     TempDir dir;
-    std::string script = VT_SOURCE_DIR "/tools/characters/make_characters.sh";
-    std::vector<std::string> args = {"/bin/bash", script, dir.path()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(
+        runToSuccess({"/bin/bash", VT_SOURCE_DIR "/tools/characters/make_characters.sh", dir.path()}));
     auto fresh = generated(dir.path());
     auto committed = generated(VT_SOURCE_DIR "/assets/anim");
     ASSERT_GT(fresh.size(), 80u);

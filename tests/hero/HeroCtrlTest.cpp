@@ -115,6 +115,8 @@ TEST(HeroCtrlMotion, RootMotionMovesTheHeroOnlyOnFootAndArmed) {
         SCOPED_TRACE(static_cast<int>(c.state));
         HeroWorld w;
         w.hero->baseState = c.state;
+        // A climb already left stays in its step until the next handhold search, with nothing to hold.
+        if (c.state == Base::Climb) w.hero->reset = true;
         // Freed from the camera's turn, only root motion can move him across the ground.
         w.ninja->getComponent<HeroCamera>()->setEnabled(false);
         w.stick(0, 1, 1);

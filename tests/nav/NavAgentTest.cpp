@@ -67,6 +67,24 @@ TEST(NavAgent, WalksAroundAWallToItsStoppingDistance) {
     }
 }
 
+TEST(NavAgent, NeighboursWithGoalsAFewMetresApartBothReachThem) {
+    // The crowd's separation reaches a dozen radii; near the end of the path, where the agent slows to
+    // nothing, a neighbour's push used to hold it a fifth of a metre short of its goal for good.
+    NavFixture f;
+    f.floor();
+    NavMeshAgent& a = f.agent("A", {-4, 0, -6});
+    NavMeshAgent& b = f.agent("B", {4, 0, -6});
+    for (NavMeshAgent* n : {&a, &b}) n->speed = 2;
+    f.frames(1);
+    ASSERT_TRUE(a.SetDestination({-1.5f, 0, 2}));
+    ASSERT_TRUE(b.SetDestination({1.5f, 0, 2}));
+    f.frames(60 * 8);
+    for (NavMeshAgent* n : {&a, &b}) {
+        EXPECT_LE(n->remainingDistance(), n->stoppingDistance) << n->gameObject().name;
+        EXPECT_LT(distance(n->transform().position(), n->destination()), 0.1f) << n->gameObject().name;
+    }
+}
+
 TEST(NavAgent, DisabledOrStoppedAgentsDoNotMoveTheirObject) {
     NavFixture f;
     f.floor();

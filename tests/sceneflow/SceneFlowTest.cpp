@@ -196,7 +196,9 @@ TEST_F(SceneFlow, EveryLaterSceneChangeGoesThroughLoading) {
     builtLevel("DungeonLevel0");
     EXPECT_TRUE(named("Level0(Clone)").empty());
 
-    EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
+    // Each level reports its start to analytics, which declines without consent; nothing else speaks.
+    for (const std::string& line : Log::captured())
+        EXPECT_EQ(line, "Analytics: Cant LogEvent: Consent is Not Given...");
 
     // Home, on a first start: the consent dialog covers the menu until the player answers it.
     enterThroughLoading(GameConstants::MAIN_SCREEN);

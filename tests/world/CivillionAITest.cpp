@@ -49,11 +49,7 @@ TEST(CivillionAI, AnArrowKillsACivilianAndRaisesBothCounters) {
     Yard y;
     CivillionAI& c = y.civilian("CivilianMan", {0, 0, 0}, {{5, 0, 0}, {-5, 0, 0}});
     y.frames(2);
-    GameObject* arrow =
-        y.world.instantiate(*y.world.loadTemplate("templates/weapons/Arrow.json"), {0, 30, 0}, Quat{});
-    Collision hit;
-    hit.gameObject = arrow;
-    hit.transform = &arrow->transform();
+    Collision hit = y.projectileHit("Arrow");
     c.onCollisionEnter(hit);
     EXPECT_TRUE(c.isDied);
     EXPECT_EQ(GameConstants::CivillionDiedCounter, 1);

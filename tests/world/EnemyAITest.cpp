@@ -191,6 +191,27 @@ TEST(EnemyAI, ShieldedGuardsShrugOffArrowsAndStarsWithAWarningButStillHunt) {
     }
 }
 
+// An arrow touching both the guard's body and his sword in one step is reported twice before it is gone; it
+// still strikes, and counts, once. The next arrow counts again.
+TEST(EnemyAI, AProjectileReportedTwiceInOneStepStrikesOnce) {
+    Yard y;
+    EnemyAI& g = y.guard("GuardSword", {0, 0, 0});
+    y.frames(2);
+    g.currentHealth = 2000;
+    auto shoot = [&] {
+        Collision hit = y.projectileHit("Arrow");
+        g.onCollisionEnter(hit);
+        g.onCollisionEnter(hit);
+        y.frames(1);
+    };
+    shoot();
+    EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 1);
+    EXPECT_EQ(g.currentHealth, 1000);
+    shoot();
+    EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 2);
+    EXPECT_TRUE(g.isDied);
+}
+
 TEST(EnemyAI, AThrowingStarOnAnUnshieldedGuardCountsAndTakesHalfItsHealth) {
     Yard y;
     EnemyAI& g = y.guard("Guard", {0, 0, 0});

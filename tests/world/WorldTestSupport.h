@@ -100,6 +100,15 @@ struct Yard {
         p.currentWeapon = w;
         return p;
     }
+    // A fresh arrow or star from its template, far above the yard, as the collision it makes on striking.
+    Collision projectileHit(const char* kind) {
+        GameObject* shot = world.instantiate(
+            *world.loadTemplate(std::string("templates/weapons/") + kind + ".json"), {0, 30, 0}, Quat{});
+        Collision hit;
+        hit.gameObject = shot;
+        hit.transform = &shot->transform();
+        return hit;
+    }
 };
 
 } // namespace worldtest

@@ -256,6 +256,124 @@ void heroMoves(std::vector<Clip>& out, const Rot& rest, const Rot& guard, const 
                        {0, 0, 0.5f}});
 }
 
+// The hero's climbing beyond the reach and the pull-up: starts of short climbs and climbs down, the hang with
+// the feet on the wall, shimmies that lead with one hand and follow with the other (quick in the first half
+// of each cycle going right, in the second going left), the reach at a ledge's end, the turn round a corner,
+// and hand-over-hand on climbing boards. The controller moves the body itself, so none carries root motion.
+void climbMoves(std::vector<Clip>& out, const Rot& crouch) {
+    Rot hang;
+    hang["upperArm.L"] = {-175, 0, 10};
+    hang["upperArm.R"] = {-175, 0, -10};
+    hang["lowerArm.L"] = hang["lowerArm.R"] = {-10, 0, 0};
+    // Feet braced against the wall below the ledge.
+    Rot braced = hang;
+    braced["upperLeg.L"] = {-45, 0, 0};
+    braced["upperLeg.R"] = {-35, 0, 0};
+    braced["lowerLeg.L"] = {75, 0, 0};
+    braced["lowerLeg.R"] = {65, 0, 0};
+    braced["spine"] = {-8, 0, 0};
+    out.push_back(pose("hangWall", 1.5f, true, braced));
+
+    Rot reachUp = hang;
+    reachUp["upperLeg.L"] = {-30, 0, 0};
+    reachUp["lowerLeg.L"] = {40, 0, 0};
+    out.push_back(Clip{"climbUpShort",
+                       0.5f,
+                       false,
+                       {{0, crouch, {0, -0.15f, 0}}, {0.25f, reachUp, {0, 0.1f, 0}}, {0.5f, braced, {}}},
+                       {}});
+    Rot reachDown = crouch;
+    reachDown["upperArm.L"] = reachDown["upperArm.R"] = {-60, 0, 0};
+    reachDown["spine"] = {45, 0, 0};
+    out.push_back(Clip{
+        "climbDown", 0.8f, false, {{0, {}, {}}, {0.3f, reachDown, {0, -0.35f, 0}}, {0.8f, braced, {}}}, {}});
+    out.push_back(Clip{"climbDownShort",
+                       0.5f,
+                       false,
+                       {{0, {}, {}}, {0.2f, reachDown, {0, -0.25f, 0}}, {0.5f, braced, {}}},
+                       {}});
+
+    // One shimmy cycle: the leading hand reaches along the ledge while the hips swing after it, then the
+    // other hand closes up. `side` is +1 for right, −1 for left.
+    auto shimmy = [&](const char* name, float side) {
+        Rot lead = braced, close = braced, rest = braced;
+        const std::string leadArm = side > 0 ? "upperArm.R" : "upperArm.L";
+        const std::string trailArm = side > 0 ? "upperArm.L" : "upperArm.R";
+        const std::string leadLeg = side > 0 ? "upperLeg.R" : "upperLeg.L";
+        lead[leadArm] = {-160, 0, -35 * side};
+        lead[trailArm] = {-175, 0, -5 * side};
+        lead[leadLeg] = lead[leadLeg] + V3{0, 0, 20 * side};
+        lead["chest"] = {0, 0, 6 * side};
+        close[trailArm] = {-165, 0, -25 * side};
+        close["chest"] = {0, 0, -4 * side};
+        // Going right the reach comes first; going left the same moves play in the other half of the cycle.
+        const Pose reach{0, lead, {0.08f * side, 0, 0}}, closeUp{0, close, {0.03f * side, 0, 0}};
+        const Pose& first = side > 0 ? reach : closeUp;
+        const Pose& second = side > 0 ? closeUp : reach;
+        Clip c{name, 1.0f, true, {}, {}};
+        c.poses = {{0, rest, {}},
+                   {0.25f, first.rot, first.hips},
+                   {0.5f, rest, {0.06f * side, 0.02f, 0}},
+                   {0.75f, second.rot, second.hips},
+                   {1.0f, rest, {}}};
+        out.push_back(c);
+    };
+    shimmy("shimmyR", 1);
+    shimmy("shimmyL", -1);
+
+    // At a ledge's end the hero leans out with the outer hand off the stone, looking for more.
+    auto hangEnd = [&](const char* name, float side) {
+        Rot out2 = braced;
+        out2[side > 0 ? "upperArm.R" : "upperArm.L"] = {-120, 0, -40 * side};
+        out2["neck"] = {0, -30 * side, 0};
+        out2["chest"] = {0, -10 * side, 8 * side};
+        out.push_back(pose(name, 1.2f, true, out2, {0.05f * side, 0, 0}));
+    };
+    hangEnd("hangEndR", 1);
+    hangEnd("hangEndL", -1);
+
+    // Round a corner: the body twists towards the new face while the hands change grip.
+    auto corner = [&](const char* name, float side) {
+        Rot twist = braced, grip = braced;
+        twist["hips"] = {0, -35 * side, 0};
+        twist["chest"] = {0, -20 * side, 0};
+        twist[side > 0 ? "upperArm.R" : "upperArm.L"] = {-150, 0, -45 * side};
+        grip["hips"] = {0, -15 * side, 0};
+        Clip c{
+            name, 0.8f, true, {{0, braced, {}}, {0.4f, twist, {0.06f * side, 0, 0}}, {0.8f, grip, {}}}, {}};
+        out.push_back(c);
+    };
+    corner("cornerR", 1);
+    corner("cornerL", -1);
+
+    // Hand over hand: one arm high and the opposite knee up, then the other pair.
+    Rot leftHigh, rightHigh;
+    for (Rot* r : {&leftHigh, &rightHigh}) (*r)["spine"] = {-6, 0, 0};
+    leftHigh["upperArm.L"] = rightHigh["upperArm.R"] = {-178, 0, 0};
+    leftHigh["upperArm.R"] = {-120, 0, -12};
+    rightHigh["upperArm.L"] = {-120, 0, 12};
+    leftHigh["lowerArm.R"] = rightHigh["lowerArm.L"] = {-50, 0, 0};
+    leftHigh["upperLeg.R"] = rightHigh["upperLeg.L"] = {-70, 0, 0};
+    leftHigh["lowerLeg.R"] = rightHigh["lowerLeg.L"] = {100, 0, 0};
+    leftHigh["upperLeg.L"] = rightHigh["upperLeg.R"] = {-15, 0, 0};
+    leftHigh["lowerLeg.L"] = rightHigh["lowerLeg.R"] = {25, 0, 0};
+    out.push_back(Clip{"wallClimb",
+                       1.0f,
+                       true,
+                       {{0, leftHigh, {}}, {0.5f, rightHigh, {0, 0.04f, 0}}, {1.0f, leftHigh, {}}},
+                       {}});
+    out.push_back(
+        Clip{"wallClimbDown",
+             1.0f,
+             true,
+             {{0, rightHigh, {0, 0.04f, 0}}, {0.5f, leftHigh, {}}, {1.0f, rightHigh, {0, 0.04f, 0}}},
+             {}});
+    Rot cling = leftHigh;
+    cling["upperArm.R"] = {-160, 0, -8};
+    cling["lowerArm.R"] = {-15, 0, 0};
+    out.push_back(pose("wallHold", 1.5f, true, cling));
+}
+
 } // namespace
 
 std::vector<Clip> clips() {
@@ -442,6 +560,7 @@ std::vector<Clip> clips() {
     swim["upperArm.R"] = {-150, 0, -40};
     out.push_back(pose("swim", 1.2f, true, swim, {0, 0, 0}));
     heroMoves(out, rest, guard, crouch);
+    climbMoves(out, crouch);
     return out;
 }
 

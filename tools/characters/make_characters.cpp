@@ -68,12 +68,14 @@ struct Node {
     std::vector<std::string> components;
     std::vector<Node> children;
     bool active = true;
+    int layer = 0;
 
     std::string json(int depth) const {
         std::string pad(2 * depth, ' ');
         std::string o = pad + "{\"id\": " + quoted(name) + ", \"name\": " + quoted(name);
         if (!tag.empty()) o += ", \"tag\": " + quoted(tag);
         if (!active) o += ", \"active\": false";
+        if (layer != 0) o += ", \"layer\": " + std::to_string(layer);
         if (position.x != 0 || position.y != 0 || position.z != 0)
             o += ", \"position\": [" + vec(position) + "]";
         if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0)
@@ -121,6 +123,11 @@ std::string bladeBox() {
            "[0.08, 0.8, 0.04]}}";
 }
 
+// The physics layer of guards and townsfolk: the navigation crowd keeps them apart, so their bodies and
+// weapon parts never meet each other, only the hero, his weapons and the level (EnemyAI and CivillionAI
+// switch the layer's collisions with itself off).
+constexpr int kCrowdLayer = 10;
+
 // A guard's weapon part on a bone: a solid box tagged "Weapon" that says which kind of weapon it is. Its
 // touches on the hero during a strike clip hurt him, and the hero's blows land on the guard through it.
 Node weaponPart(const std::string& name, const char* weapon, V3 position, V3 rotation, V3 center, V3 size) {
@@ -131,7 +138,9 @@ Node weaponPart(const std::string& name, const char* weapon, V3 position, V3 rot
                 {"{\"type\": \"BoxCollider\", \"fields\": {\"center\": [" + vec(center) + "], \"size\": [" +
                      vec(size) + "]}}",
                  "{\"type\": \"PlayerWeapon\", \"fields\": {\"currentWeapon\": " + quoted(weapon) + "}}"},
-                {}};
+                {},
+                true,
+                kCrowdLayer};
 }
 
 // Fists and feet for every guard; an armed guard's right hand holds the sword's blade instead of a fist,
@@ -153,15 +162,17 @@ Attachments guardWeapons(bool sword, bool shield) {
 }
 
 // A guard's or townsman's template: the clip player with its clips, the skinned figure and the bones with
-// what hangs on them.
+// what hangs on them. Out of every view the figure keeps its clips' timing but skips posing its bones.
 std::string playerTemplate(const std::string& name, const std::string& tag, const std::string& figure,
                            const std::vector<std::string>& clipNames, const Attachments& parts = {}) {
     std::vector<std::string> paths;
     for (const auto& c : clipNames) paths.push_back(quoted(clipPath(c)));
     Node root{name, tag, {}, {}, {}, {}};
+    // Guards and townsfolk, with all their parts, on the crowd's own layer (see kCrowdLayer).
+    if (!tag.empty()) root.layer = kCrowdLayer;
     root.components = {"{\"type\": \"Animation\", \"fields\": {\"mesh\": " + quoted(meshPath(figure)) +
-                           ", \"clip\": " + quoted(clipPath(clipNames[0])) + ",\n   \"clips\": [" +
-                           list(paths) + "]}}",
+                           ", \"clip\": " + quoted(clipPath(clipNames[0])) +
+                           ", \"cullingType\": \"BasedOnRenderers\",\n   \"clips\": [" + list(paths) + "]}}",
                        renderer(true, meshPath(figure), true)};
     root.children = {bones(0, parts)};
     return root.json(0) + "\n";

@@ -15,6 +15,7 @@ VT_COMPONENT(Animation) {
     t.field("clip", &Animation::clip);
     t.field("playAutomatically", &Animation::playAutomatically);
     t.field("mesh", &Animation::mesh);
+    t.field("cullingType", &Animation::cullingType);
     t.method("Play", &Animation::playNamed);
 }
 
@@ -121,7 +122,7 @@ float Animation::weight(std::string_view name) const {
 }
 
 void Animation::evaluate(float dt) {
-    bool any = false;
+    bool any = false, ending = false;
     for (auto& t : tracks_) {
         if (!t.playing) continue;
         t.previous = t.time;
@@ -132,19 +133,21 @@ void Animation::evaluate(float dt) {
                                            : std::max(t.target, t.weight - step);
         }
         any = true;
+        ending = ending || (!t.clip->loop() && t.time >= t.clip->length() && t.weight > 0);
     }
     if (!any) return;
-    blender_.begin(rig_.rest());
+    const bool pose = !culled() || ending;
+    if (pose) blender_.begin(rig_.rest());
     std::vector<std::pair<const AnimationClip*, const AnimationEvent*>> fired;
     for (auto& t : tracks_) {
         if (!t.playing) continue;
         const AnimationClip& c = *t.clip;
-        blender_.addClip(c, rig_.slotsFor(c), c.localTime(t.time), t.weight);
+        if (pose) blender_.addClip(c, rig_.slotsFor(c), c.localTime(t.time), t.weight);
         c.eventsBetween(t.fresh ? t.previous - 1e-6 : t.previous, t.time,
                         [&](const AnimationEvent& e) { fired.emplace_back(&c, &e); });
         t.fresh = false;
     }
-    if (!blender_.empty()) {
+    if (pose && !blender_.empty()) {
         pose_ = rig_.rest();
         blender_.mixInto(pose_, 1, nullptr);
         rig_.apply(pose_);
@@ -158,7 +161,7 @@ void Animation::evaluate(float dt) {
 }
 
 void Animation::updatePalette() {
-    if (mesh && rig_.bound()) rig_.computePalette(*mesh, palette_);
+    if (mesh && rig_.bound() && !culled()) rig_.computePalette(*mesh, palette_);
 }
 
 } // namespace vt

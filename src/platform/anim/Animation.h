@@ -11,6 +11,12 @@
 
 namespace vt {
 
+// Whether a character out of every view still poses its bones.
+enum class AnimationCullingType { AlwaysAnimate, BasedOnRenderers };
+template <> struct EnumNames<AnimationCullingType> {
+    static constexpr std::array<const char*, 2> names{"AlwaysAnimate", "BasedOnRenderers"};
+};
+
 class Animation : public Component {
 public:
     Animation();
@@ -21,6 +27,9 @@ public:
     AnimationClipPtr clip;
     bool playAutomatically = true;
     SkinnedMeshPtr mesh;
+    // BasedOnRenderers: out of view, the clips' times, fades and events go on (so that IsPlaying keeps its
+    // timing) but the bones are posed only on the frame a clip ends, so that a last pose is still held.
+    AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
 
     // Plays the clip alone at full weight. A clip that is already playing goes on where it is; one that is
     // not starts from its beginning. Unknown names log and change nothing.
@@ -41,6 +50,10 @@ public:
 
     // World-space skinning matrices of `mesh`, as of the last frame (see skinningPalette).
     const std::vector<Mat4>& skinningPalette() const { return palette_; }
+    // Set by whatever draws the character: whether any view saw it last frame.
+    void setVisible(bool visible) { visible_ = visible; }
+    // Out of view and allowed to skip its bones.
+    bool culled() const { return cullingType == AnimationCullingType::BasedOnRenderers && !visible_; }
 
     void start() override;
     void onEnable() override;
@@ -67,6 +80,7 @@ private:
     std::vector<BonePose> pose_;
     std::vector<Mat4> palette_;
     bool registered_ = false;
+    bool visible_ = true;
 };
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #include "AnimFile.h"
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -113,6 +114,13 @@ SkinnedMeshPtr SkinnedMesh::load(const std::string& assetPath) {
                 f.fail("indices", "index " + std::to_string(i) + " names no vertex");
             mesh->triangles.push_back(static_cast<uint32_t>(tri[i]));
         }
+        Vec3 lo = mesh->positions[0], hi = lo;
+        for (Vec3 q : mesh->positions) {
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+        }
+        mesh->boundsCentre = (lo + hi) * 0.5f;
+        mesh->boundsRadius = (hi - lo).length() * 0.5f;
         return mesh;
     });
 }

@@ -32,6 +32,9 @@ public:
     std::vector<std::string> boneNames;
     // Mesh space to each bone's space in the bind pose.
     std::vector<Mat4> inverseBindPoses;
+    // A sphere around the bind pose in mesh space, for telling whether the character is in view.
+    Vec3 boundsCentre;
+    float boundsRadius = 0;
 };
 
 // A mesh field is written as its asset path, or null.

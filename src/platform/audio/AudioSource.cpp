@@ -40,6 +40,7 @@ VT_COMPONENT(AudioSource) {
         .field("loop", &AudioSource::loop)
         .field("pitch", &AudioSource::pitch)
         .field("volume", &AudioSource::volume)
+        .field("group", &AudioSource::group)
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .method("play", &AudioSource::play)

@@ -4,8 +4,15 @@
 
 #include "AudioClip.h"
 #include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
+#include <array>
 
 namespace vt {
+
+// The mixer group whose volume the player sets for every source in it.
+enum class AudioGroup { Effects, Voices, Music };
+inline constexpr int kAudioGroupCount = 3;
 
 class AudioSource : public Component {
 public:
@@ -15,6 +22,7 @@ public:
     float pitch = 1;
     // 0 to 1.
     float volume = 1;
+    AudioGroup group = AudioGroup::Effects;
     // A muted source goes on playing, unheard.
     bool mute = false;
     // Starts the clip whenever the source is enabled.
@@ -43,3 +51,7 @@ private:
 };
 
 } // namespace vt
+
+template <> struct vt::EnumNames<vt::AudioGroup> {
+    static constexpr std::array<const char*, 3> names{"Effects", "Voices", "Music"};
+};

@@ -40,6 +40,15 @@ void AudioSystem::released(AudioSource& source) {
     voices_.erase(it);
 }
 
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    // A settings file can hold anything; a gain outside [0, 1] would clip or flip the sound.
+    groupVolumes_[static_cast<size_t>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+float AudioSystem::gain(const AudioSource& source) const {
+    return source.mute ? 0.0f : source.volume * groupVolume(source.group);
+}
+
 void AudioSystem::render(World& world) {
     float dt = world.time().unscaledDeltaTime;
     played(dt);
@@ -127,7 +136,7 @@ void OpenAlAudio::apply(const Voice& voice, const AudioSource& source, bool star
         device_->start(voice.id, source.playingClip());
     else if (!source.isPlaying())
         device_->stop(voice.id);
-    device_->configure(voice.id, source.mute ? 0.0f : source.volume, voice.pitch, voice.loop);
+    device_->configure(voice.id, gain(source), voice.pitch, voice.loop);
 }
 
 // ---- Choosing the service

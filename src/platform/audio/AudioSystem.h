@@ -4,7 +4,10 @@
 // tests and --capture-audio, into a wave file rendered by the game clock.
 #pragma once
 
+#include "AudioSource.h"
 #include "platform/core/World.h"
+
+#include <array>
 
 #include <memory>
 #include <string>
@@ -36,6 +39,12 @@ public:
     // order in which their sources first played.
     const std::vector<AudioStart>& starts() const { return starts_; }
     void clearStarts() { starts_.clear(); }
+
+    // The player's volume of a mixer group, 0 to 1; it scales every source of the group from the next frame.
+    void setGroupVolume(AudioGroup group, float volume);
+    float groupVolume(AudioGroup group) const { return groupVolumes_[static_cast<size_t>(group)]; }
+    // What a source sounds at: its own volume in its group's, nothing while muted.
+    float gain(const AudioSource& source) const;
 
     void render(World& world) override;
 
@@ -73,6 +82,7 @@ private:
     // In the order in which their sources first played.
     std::vector<std::unique_ptr<Voice>> voices_;
     std::vector<AudioStart> starts_;
+    std::array<float, kAudioGroupCount> groupVolumes_{1, 1, 1};
 };
 
 // No device: sources still start, play and end on time, by the game clock.

@@ -182,6 +182,11 @@ bool readFieldPath(World& world, std::string_view path, OwnedData& out, std::str
         out.out().setString(world.activeScene());
         return true;
     }
+    // The clock's scale, which pauses and slow motion are told by.
+    if (path == "Time.timeScale") {
+        out.out().setNumber(world.time().timeScale);
+        return true;
+    }
     Target t;
     if (!locate(world, path, t, error)) return false;
     PrintContext ctx;

@@ -32,6 +32,10 @@ public:
     void setKey(std::string_view name, bool held) { setButton(keyName(name), held); }
     bool key(std::string_view name) const { return button(keyName(name)); }
     bool keyDown(std::string_view name) const { return buttonDown(keyName(name)); }
+    // Gamepad buttons by their own names ("a", "dpup"), for menus and rebinding; the bindings turn them into
+    // the named buttons as well.
+    void setPadButton(std::string_view name, bool held) { setButton("pad:" + std::string(name), held); }
+    bool padButtonDown(std::string_view name) const { return buttonDown("pad:" + std::string(name)); }
 
     // Called by the world at the end of each frame and after each physics step; input written before a
     // frame is seen during that frame.
@@ -43,6 +47,11 @@ public:
     // Every axis written so far and the buttons (or keys) held now, for recording a run.
     const std::map<std::string, float, std::less<>>& axisValues() const { return axes_; }
     std::vector<std::string> heldButtons(bool keys) const;
+
+    // Whether the game's window has the focus and the application is in the foreground; the desktop layer
+    // writes it, and the game pauses play when it goes false.
+    void setAppFocused(bool focused) { appFocused_ = focused; }
+    bool appFocused() const { return appFocused_; }
 
     // Whether the mouse pointer shows over the game's window; the desktop layer applies it.
     void setCursorVisible(bool visible) { cursorVisible_ = visible; }
@@ -60,6 +69,7 @@ private:
     std::map<std::string, float, std::less<>> peaks_;
     std::map<std::string, Button, std::less<>> buttons_;
     bool cursorVisible_ = true;
+    bool appFocused_ = true;
 };
 
 } // namespace vt

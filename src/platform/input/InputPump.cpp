@@ -35,6 +35,13 @@ bool translate(const SDL_Event& ev, int screenHeight, InputEvent& out) {
     case SDL_QUIT:
         out.kind = InputEvent::Kind::Quit;
         return true;
+    // A phone sends the application to the background as a desktop window loses the focus.
+    case SDL_APP_WILLENTERBACKGROUND:
+        out.kind = InputEvent::Kind::FocusLost;
+        return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.kind = InputEvent::Kind::FocusGained;
+        return true;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             out.kind = InputEvent::Kind::Resize;
@@ -222,10 +229,12 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
     case K::FocusLost:
         releaseEverything();
         focused_ = false;
+        world_.input().setAppFocused(false);
         captureMouse(captureWanted_);
         break;
     case K::FocusGained:
         focused_ = true;
+        world_.input().setAppFocused(true);
         captureMouse(captureWanted_);
         break;
     }
@@ -255,6 +264,7 @@ void InputPump::key(const std::string& name, bool down) {
 void InputPump::padButton(const std::string& name, bool down) {
     // The pad's back and start buttons are the back key, as on a phone.
     if (name == "back" || name == "start") world_.input().setKey("Escape", down);
+    world_.input().setPadButton(name, down);
     for (const auto& [button, pads] : bindings_.gamepad)
         for (const auto& p : pads)
             if (p == name) ui_.mixer().setButton(button, std::string(kPadSource) + ":" + name, down);

@@ -118,6 +118,7 @@ KeyBindings KeyBindings::defaults() {
                  {"Climb", {"e"}},
                  {"Throw", {"g"}},
                  {"CamControl", {"v"}},
+                 {"Map", {"m"}},
                  {"FirstPersonCam", {"F1"}},
                  {"OrbitCam", {"F2"}},
                  {"ThirdPersonCam", {"F3"}}};
@@ -127,7 +128,8 @@ KeyBindings KeyBindings::defaults() {
                  {"Climb", {"b"}},
                  {"SelectWeapon", {"leftshoulder"}},
                  {"Throw", {"rightshoulder"}},
-                 {"CamControl", {"rightstick"}}};
+                 {"CamControl", {"rightstick"}},
+                 {"Map", {"leftstick"}}};
     b.axes = {{"Horizontal", {{"a", "Left"}, {"d", "Right"}}}, {"Vertical", {{"s", "Down"}, {"w", "Up"}}}};
     return b;
 }
@@ -166,6 +168,54 @@ bool KeyBindings::save(const std::string& path) const {
         return false;
     }
     return true;
+}
+
+void KeyBindings::takeKey(const std::string& key) {
+    for (auto& [name, keys] : buttons) std::erase(keys, key);
+    for (auto& [name, axis] : axes) std::erase(axis.negative, key), std::erase(axis.positive, key);
+}
+
+namespace {
+// The first name of a list is the one the player sets; the others stay as they were.
+void setFirst(std::vector<std::string>& names, const std::string& name) {
+    if (names.empty())
+        names.push_back(name);
+    else
+        names.front() = name;
+}
+} // namespace
+
+void KeyBindings::bindKey(const std::string& button, const std::string& key) {
+    takeKey(key);
+    setFirst(buttons[button], key);
+}
+
+void KeyBindings::bindAxisKey(const std::string& axis, bool positive, const std::string& key) {
+    takeKey(key);
+    AxisKeys& a = axes[axis];
+    setFirst(positive ? a.positive : a.negative, key);
+}
+
+void KeyBindings::bindPad(const std::string& button, const std::string& pad) {
+    for (auto& [name, pads] : gamepad) std::erase(pads, pad);
+    setFirst(gamepad[button], pad);
+}
+
+std::vector<std::string> keyNames() {
+    std::vector<std::string> out;
+    for (char c = 'a'; c <= 'z'; ++c) out.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) out.emplace_back(1, c);
+    for (const auto& k : kNamedKeys) out.emplace_back(k.name);
+    for (const char* m : kMouseButtonNames) out.emplace_back(m);
+    return out;
+}
+
+std::vector<std::string> gamepadButtonNames() {
+    std::vector<std::string> out;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)))
+            if (isGamepadButtonName(n)) out.emplace_back(n);
+    return out;
 }
 
 bool isKeyName(std::string_view name) {

@@ -39,13 +39,27 @@ struct KeyBindings {
     // Writes every binding; false (with a log line) when the file cannot be written.
     bool save(const std::string& path) const;
 
+    // Makes `key` the first key of `button` (the one a player sets), taking it from every other button and
+    // axis, so that no key does two things; the button's other keys stay.
+    void bindKey(const std::string& button, const std::string& key);
+    // The same for the first key that pushes `axis` one way.
+    void bindAxisKey(const std::string& axis, bool positive, const std::string& key);
+    // The same for the first gamepad button of `button`.
+    void bindPad(const std::string& button, const std::string& pad);
+
     bool operator==(const KeyBindings&) const = default;
+
+private:
+    void takeKey(const std::string& key);
 };
 
 // The settings file's name inside the user data folder.
 inline constexpr const char* kKeyBindingsFile = "input.json";
 
 bool isKeyName(std::string_view name);
+// Every key and mouse button name, and every gamepad button name, that bindings may use.
+std::vector<std::string> keyNames();
+std::vector<std::string> gamepadButtonNames();
 bool isGamepadButtonName(std::string_view name);
 // Our name for an SDL key code, empty for keys the game does not name.
 std::string keyNameForCode(int keycode);

@@ -27,6 +27,8 @@ constexpr Vec3 kReach{2.0f, 3.0f, 2.0f};
 constexpr float kArriveSlack = 0.05f;
 // A target that moved less than this from the last one slides the path's end instead of searching anew.
 constexpr float kSlideTarget = 1.0f;
+// The crowd slows an agent down over this many of its radii before the end of its path.
+constexpr float kLastStretch = 2.0f;
 // More corners than this and the rest of the path is counted as a straight line.
 constexpr int kMaxPathCorners = 64;
 
@@ -343,17 +345,19 @@ void NavMeshSystem::follow(NavMeshAgent& a, Vec3 moved) {
 void NavMeshSystem::syncParameters(NavMeshAgent& a) {
     const dtCrowdAgent* ag = crowd_->crowd->getAgent(a.crowdIndex_);
     dtCrowdAgentParams p = paramsOf(a);
-    if (a.autoBraking && !a.arrived_ && a.hasDestination_) {
-        // Brake so as to be at rest on reaching the stopping distance: v^2 = 2 a d.
-        float d = cornersToEnd(*ag);
-        if (d >= 0)
-            p.maxSpeed = std::min(p.maxSpeed,
-                                  std::sqrt(2 * p.maxAcceleration * std::max(d - a.stoppingDistance, 0.0f)) +
-                                      kArriveSlack);
-    }
+    const float d = a.hasDestination_ && !a.arrived_ ? cornersToEnd(*ag) : -1;
+    // Brake so as to be at rest on reaching the stopping distance: v^2 = 2 a d.
+    if (a.autoBraking && d >= 0)
+        p.maxSpeed =
+            std::min(p.maxSpeed, std::sqrt(2 * p.maxAcceleration * std::max(d - a.stoppingDistance, 0.0f)) +
+                                     kArriveSlack);
+    // On the last stretch the crowd slows the agent down to nothing, and a neighbour's separation push,
+    // however far off, would then hold it short of its goal for good: it walks in unpushed (collisions
+    // between bodies still keep agents apart).
+    if (d >= 0 && d < a.stoppingDistance + kLastStretch * p.radius) p.separationWeight = 0;
     const dtCrowdAgentParams& q = ag->params;
     if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
-        p.height != q.height)
+        p.height != q.height || p.separationWeight != q.separationWeight)
         crowd_->crowd->updateAgentParameters(a.crowdIndex_, &p);
 }
 

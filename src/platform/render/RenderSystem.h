@@ -21,6 +21,8 @@ public:
     Window& window() { return *window_; }
     // Draw calls and triangles of the last frame.
     const FrameStats& lastFrame() const { return scene_.stats(); }
+    // The picture's cost: the sun's shadow map size, 0 for no shadows.
+    void setShadowMapSize(int size) { scene_.setShadowMapSize(size); }
 
     void render(World& world) override;
     // Shows `list` alone as the window's next frame, while the world is held (a full-screen video).

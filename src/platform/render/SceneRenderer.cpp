@@ -30,7 +30,6 @@ using namespace gl;
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
 // How far behind the shadowed area the sun's view starts, so that tall casters outside it still cast.
 constexpr float kShadowBackReach = 100;
 
@@ -213,6 +212,8 @@ struct SceneRenderer::Impl {
     GLuint spriteVao = 0, spriteBuffer = 0;
     GLuint white = 0, magenta = 0, particleDot = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
+    // Texels on a side of the shadow map, and the size asked for (0: no shadows), taken up at the next frame.
+    int shadowSize = 2048, wantedShadowSize = 2048;
     std::map<std::string, GpuMesh, std::less<>> meshes;
     std::map<std::string, GpuTexture, std::less<>> textures;
     std::unordered_map<const UiTexture*, GpuTexture> uiTextures;
@@ -266,8 +267,7 @@ struct SceneRenderer::Impl {
 
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        allocateShadowMap();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -521,7 +521,7 @@ struct SceneRenderer::Impl {
         Vec3 dir = sun.transform().forward();
         Quat q = Quat::lookRotation(dir);
         // Moving the view in whole texels keeps shadow edges still while the camera moves.
-        float texel = 2 * radius / kShadowMapSize;
+        float texel = 2 * radius / static_cast<float>(shadowSize);
         Vec3 lc = q.inverse() * centre;
         lc.x = std::floor(lc.x / texel) * texel;
         lc.y = std::floor(lc.y / texel) * texel;
@@ -530,9 +530,16 @@ struct SceneRenderer::Impl {
         return orthographic(radius, radius, 0, 2 * radius + kShadowBackReach) * viewMatrix(eye, q);
     }
 
+    // Sizes the bound shadow map texture to the size asked for.
+    void allocateShadowMap() {
+        shadowSize = wantedShadowSize;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+
     void shadowPass(const SceneView& v, const Mat4& lightViewProj) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -576,7 +583,7 @@ struct SceneRenderer::Impl {
         lit.setVec3("uCameraPos", cam.transform().position());
         lit.setInt("uTexture", 0);
         lit.setInt("uShadowMap", 1);
-        lit.setFloat("uShadowTexel", 1.0f / kShadowMapSize);
+        lit.setFloat("uShadowTexel", 1.0f / static_cast<float>(shadowSize));
         static const RenderSettings kDefaults;
         const RenderSettings& rs = v.settings ? *v.settings : kDefaults;
         lit.setRgb("uAmbientSky", rs.ambientSkyColor);
@@ -747,7 +754,11 @@ struct SceneRenderer::Impl {
         bool shadows = false;
         Camera* main = Camera::main(world);
         if (!main && !v.cameras.empty()) main = v.cameras.front();
-        if (v.sun && v.sun->shadows && main) {
+        if (wantedShadowSize > 0 && wantedShadowSize != shadowSize) {
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            allocateShadowMap();
+        }
+        if (wantedShadowSize > 0 && v.sun && v.sun->shadows && main) {
             float aspect = (main->rect.width * static_cast<float>(width)) /
                            std::max(1.0f, main->rect.height * static_cast<float>(height));
             lightViewProj = shadowView(*main, *v.sun, aspect);
@@ -794,6 +805,9 @@ void SceneRenderer::drawPicture(const DrawList& list, int width, int height, uns
 }
 const FrameStats& SceneRenderer::stats() const {
     return impl_->stats;
+}
+void SceneRenderer::setShadowMapSize(int size) {
+    impl_->wantedShadowSize = std::clamp(size, 0, 8192);
 }
 void SceneRenderer::releaseUnused() {
     impl_->releaseUnused();

@@ -34,6 +34,8 @@ public:
     void drawPicture(const DrawList& list, int width, int height, unsigned framebuffer);
     // Draw calls and triangles of the last frame drawn, shadow pass and overlay included.
     const FrameStats& stats() const;
+    // Texels on a side of the sun's shadow map from the next frame on (2048 at first); 0 draws no shadows.
+    void setShadowMapSize(int size);
     // Frees meshes and textures that the last frame did not use.
     void releaseUnused();
 

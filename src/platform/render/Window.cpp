@@ -144,6 +144,13 @@ void Window::setFullscreen(bool on) {
     impl_->refreshSize();
 }
 
+void Window::setSize(int width, int height) {
+    if (!impl_->window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(impl_->window, width, height);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    impl_->refreshSize();
+}
+
 bool Window::fullscreen() const {
     return impl_->fullscreen;
 }

@@ -29,6 +29,8 @@ public:
     int width() const;
     int height() const;
 
+    // The window's size when it is not full screen, centred on its display.
+    void setSize(int width, int height);
     void setFullscreen(bool on);
     bool fullscreen() const;
     void toggleFullscreen() { setFullscreen(!fullscreen()); }

@@ -96,8 +96,12 @@ void UiSystem::layoutChildren(Transform& parent, const UiRect& parentRect, bool 
         }
         for (const auto& c : g.components())
             if (auto* w = c->as<Widget>(); w && c->isActiveAndEnabled()) w->beforeLayout(*this);
-        items_.push_back({&g, rect, hidden});
-        layoutChildren(g.transform(), rect, hidden);
+        // Touch controls keep their rule inside another layout too (the HUD holds the hero's controls).
+        bool hide = hidden;
+        if (auto* canvas = g.getComponent<Canvas>(); canvas && canvas->enabled() && canvas->touchControls)
+            hide = hide || !touchInUse_;
+        items_.push_back({&g, rect, hide});
+        layoutChildren(g.transform(), rect, hide);
     }
 }
 
