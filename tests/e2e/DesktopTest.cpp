@@ -126,6 +126,8 @@ struct Place {
 const Place kAccept{{380, 545}, 240}, kClaim{{490, 530}, 260}, kCloseRewards{{790, 530}, 260};
 const Place kPlay{{310, 275}, 420}, kTrainingYard{{310, 375}, 420};
 const Place kChooseMission{{1090, 640}, 300}, kPreviousNinja{{120, 360}, 90}, kPlayLevel{{1090, 640}, 300};
+// The level's own menus: its objective and its pause.
+const Place kObjectivePlay{{640, 530}, 420}, kPausedHome{{640, 470}, 420};
 
 // Corners of the first two level buttons: the first carries the selection mark, the second its lock.
 const Spot kLevel0Corner{290, 198}, kLevel1Corner{440, 198};
@@ -298,8 +300,8 @@ protected:
 };
 
 // From the first start to a level with keys alone: the consent, the daily reward, the character screen with
-// the priest's blessing, the level screen and back out of each, then into level 0.
-TEST_F(FirstStart, KeysAloneLeadThroughEveryMenuIntoALevelAndBackOutOfEachMenu) {
+// the priest's blessing, the level screen and back out of each, then into level 0 and home from its pause.
+TEST_F(FirstStart, KeysAloneLeadThroughEveryMenuIntoALevelAndHomeAgain) {
     Game& game = *this->game;
 
     ASSERT_TRUE(game.focusWith("Down", kAccept)) << "the focus reaches the consent dialog's accept button";
@@ -353,6 +355,19 @@ TEST_F(FirstStart, KeysAloneLeadThroughEveryMenuIntoALevelAndBackOutOfEachMenu) 
         },
         60s))
         << "level 0 starts and the menu is gone";
+
+    // Out of the level as a player leaves it: past its objective, paused, home.
+    ASSERT_TRUE(game.waitFor(
+        [&] { return Game::green(game.colourAt(kObjectivePlay.side(), "keys-objective")); }, 90s))
+        << "the level opens on its objective";
+    ASSERT_TRUE(game.press("Down", kObjectivePlay));
+    ASSERT_TRUE(game.waitFor(
+        [&] { return !Game::green(game.colourAt(kObjectivePlay.side(), "keys-playing")); }, 30s));
+    game.key("Escape");
+    ASSERT_TRUE(game.shows(kPausedHome, "keys-paused", Game::red));
+    ASSERT_TRUE(game.press("Down", kPausedHome));
+    EXPECT_TRUE(game.waitFor([&] { return Game::red(game.colourAt(kPlay.side(), "keys-home")); }, 90s))
+        << "home leads back to the main screen";
     EXPECT_TRUE(game.quit());
 }
 
