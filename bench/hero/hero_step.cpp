@@ -48,6 +48,8 @@ struct Yard {
             wall.transform().setLocalScale({60, 3, 0.6f});
             wall.addComponent<vt::BoxCollider>();
             vt::GameObject* ledge = world.instantiate(*world.loadTemplate("templates/kit/Ledge.json"));
+            // A copy is named "(Clone)"; the hero knows a ledge by its own name.
+            ledge->name = "climbObject";
             ledge->transform().setPosition({29, 3, 0.5f});
             ledge->transform().setLocalScale({60, 1, 1});
         }

@@ -1,5 +1,5 @@
 // The play monkey's input and its invariants: inside the level, never inside a collider, the camera out of
-// the hero's body, the hero free to move, and no log line.
+// the hero's body, the hero free to move, and no log line beyond the game's own reports of ordinary play.
 #include "app/PlayMonkey.h"
 
 #include "platform/core/Log.h"
@@ -12,12 +12,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace vt {
 
 namespace {
 
 constexpr const char* kButtons[] = {"Jump", "Punch", "Kick", "SelectWeapon", "Throw", "CamControl", "Climb"};
+
+// What the game writes while it is played as meant: a throw with no stars left asking for the offer, the
+// offer's video button and the advert manager, a struck townsman's death, a guard giving up his chase, and
+// the analytics events. Anything else is news.
+constexpr std::string_view kPlayReports[] = {
+    "ShowSD", "Rewarded Button Clicked", "AdMediationManager::", "Died:", "Patrol:", "Analytics: "};
+
+bool playReport(std::string_view line) {
+    return std::ranges::any_of(kPlayReports, [line](std::string_view r) { return line.starts_with(r); });
+}
 
 std::string where(Vec3 p) {
     char buf[96];
@@ -115,7 +126,8 @@ MonkeyResult PlayMonkey::play(int frames) {
 
 std::string PlayMonkey::check() {
     const auto& lines = Log::captured();
-    if (lines.size() > logLines_) return "log line: " + lines[logLines_];
+    for (; logLines_ < lines.size(); ++logLines_)
+        if (!playReport(lines[logLines_])) return "log line: " + lines[logLines_];
     if (!hero_ || hero_->isDestroyed()) hero_ = world_.findWithTag("Player");
     if (!hero_) return {};
     const Transform& t = hero_->transform();

@@ -127,8 +127,8 @@ void HeroCamera::lateUpdate() {
     camInput.doOrbit = in.buttonDown("OrbitCam");
     camInput.do3rdP = in.buttonDown("ThirdPersonCam");
     camInput.doLShift = in.key("LeftShift");
-    camInput.mX = touchPad ? touchPad->horizontal() : 0.0f;
-    camInput.mY = touchPad ? touchPad->vertical() : 0.0f;
+    camInput.mX = touchPad.get() ? touchPad->horizontal() : 0.0f;
+    camInput.mY = touchPad.get() ? touchPad->vertical() : 0.0f;
 
     if (camInput.doFPS)
         setMode(CameraState::FirstPerson);

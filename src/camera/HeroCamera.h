@@ -115,7 +115,8 @@ private:
     float desDist = 0;
     float finalDist = 0;
     HeroCameraLink* hCtrl = nullptr;
-    vt::TouchPad* touchPad = nullptr;
+    // The look pad lives with the play controls, which a level may replace while the camera stays.
+    vt::Ref<vt::TouchPad> touchPad;
     // The look speeds as the scene set them, which the player's sensitivity scales, and the settings'
     // version last applied.
     float baseXSpeed_ = 0, baseYSpeed_ = 0;

@@ -215,7 +215,13 @@ TEST_F(YardFixture, ClimbablesAreInReachOfTheHandholdSearchFromTheGround) {
     const std::vector<std::pair<std::string, std::string>> table = {
         {"HighWallRun/climbObject", "climbObject"},
         {"ClimbYard/Platform/climbObjectTop", "climbObjectTop"},
-        {"ClimbYard/ClimbingWall/climbWall", "climbWall"}};
+        {"ClimbYard/ClimbingWall/climbWall", "climbWall"},
+        {"ClimbCourse/climbObject", "climbObject"},
+        {"ClimbCourse/climbObjectOh", "climbObjectOh"},
+        {"ClimbCourse/climbObjectTop", "climbObjectTop"},
+        {"ClimbCourse/climbObjectTopOh", "climbObjectTopOh"},
+        {"ClimbCourse/ClimbingWall/climbWall", "climbWall"},
+        {"ClimbCourse/ClimbingArea/climbArea", "climbArea"}};
     for (const auto& [path, name] : table) {
         Transform& ledge = object(path).transform();
         Vec3 feet = ledge.position() - ledge.forward() * 0.5f;

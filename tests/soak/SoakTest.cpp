@@ -183,6 +183,13 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
         ++soak.reloads;
         soak.run(30);
     }
+    // The gameplay scene builds the current level only, and the soak's clicks move on to others (the level
+    // end's next and restart buttons): each level once as well.
+    for (int level = GameConstants::Total_Levels_In_Game - 1; level >= 0; --level) {
+        GameConstants::currentLevel = level;
+        ASSERT_TRUE(world.loadSceneNow(GameConstants::GAMEPLAY_SCREEN));
+        soak.run(30);
+    }
     // Assets the previous scene used stay cached until they are released; both measures release them first,
     // so that what counts is only what nothing can free any more.
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));

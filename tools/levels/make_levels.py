@@ -14,7 +14,8 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 KIT = "templates/kit/"
-MAP_LAYER = 10
+# Guards and townsfolk stand on layer 10 (their own crowd layer); the plan's markers keep to the last one.
+MAP_LAYER = 31
 # Every layer but the map's: the plan is drawn only by the map camera.
 WORLD_LAYERS = [layer for layer in range(32) if layer != MAP_LAYER]
 
