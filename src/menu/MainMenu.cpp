@@ -54,6 +54,10 @@ void MainMenu::start() {
 
 void MainMenu::update() {
     if (world().input().keyDown("Escape")) Back();
+    if (dailyRewardsShown && !openDailyRewards) {
+        dailyRewardsShown = false;
+        if (QRVStore* store = QRVStore::Instance()) UpdateCoinsUI(store->getCoins());
+    }
 }
 
 void MainMenu::UpdateCoinsUI(int coins) {
@@ -241,7 +245,10 @@ void MainMenu::Back() {
 }
 
 void MainMenu::OpenDailyRewards() {
-    if (vt::GameObject* t = dailyRewardsScreen.get(world())) world().instantiate(*t);
+    if (vt::GameObject* t = dailyRewardsScreen.get(world())) {
+        openDailyRewards = world().instantiate(*t);
+        dailyRewardsShown = true;
+    }
 }
 
 void MainMenu::OpenSettings() {

@@ -128,4 +128,8 @@ private:
     vt::Ref<SoundManager> mSoundManager;
     vt::Vec3 ninjaInitialPosition;
     bool isPriestRoleStarting = false;
+    // The open daily-reward screen; it pays without telling the store's listener, so the coin label catches
+    // up when it closes.
+    vt::Ref<vt::GameObject> openDailyRewards;
+    bool dailyRewardsShown = false;
 };

@@ -2,6 +2,7 @@
 // action's order and the links.
 #include "MenuSupport.h"
 
+#include "menu/DailyRewards.h"
 #include "menu/StoreLinks.h"
 #include "platform/net/WebRequest.h"
 #include "state/GameConstants.h"
@@ -205,6 +206,21 @@ TEST(MainMenu, TheLinksOpenTheirPagesAndTheVideoRewardRefreshesTheLabel) {
     EXPECT_TRUE(coins == 210 || coins == 260 || coins == 310) << coins;
     EXPECT_EQ(m.coinsTxt->text, std::to_string(coins));
     EXPECT_TRUE(Log::contains("Analytics: RewardedVideoWatched"));
+}
+
+TEST(MainMenu, TheCoinLabelCatchesUpWithTheDailyRewardWhenItsScreenCloses) {
+    MenuWorld w({{"coinsInHand", 10}});
+    MainMenu& m = *w.menu;
+    m.OpenDailyRewards();
+    w.frames(1);
+    GameObject* screen = w.live("DailyRewards(Clone)");
+    ASSERT_NE(screen, nullptr);
+    screen->getComponent<DailyRewards>()->Claim();
+    w.frames(1);
+    EXPECT_EQ(m.coinsTxt->text, "10") << "the screen shows its own label meanwhile";
+    screen->getComponent<DailyRewards>()->Close();
+    w.frames(2);
+    EXPECT_EQ(m.coinsTxt->text, "510");
 }
 
 } // namespace

@@ -156,20 +156,26 @@ def top_bar():
 def main_screen():
     links = [("RateUs", "Rate Us", "RateUs"), ("Privacy", "Privacy", "PrivacyPolicy"),
              ("MoreGames", "More Games", "MoreGames")]
+    # The smaller entries two to a row below the practice ones; the settings screen is there when the game
+    # has one.
+    small = [button("DailyReward", "Daily Reward", [call("OpenDailyRewards")], (0, 0), (205, 60), GREEN,
+                    "#5a9a40", 24)]
+    if SETTINGS:
+        small.append(button("Settings", "Settings", [call("OpenSettings")], (0, 0), (205, 60), SLATE, "#5d6b8c",
+                            24))
+    small.append(button("GiveStars", "Give Stars", [call("OpenRatingDialog")], (0, 0), (205, 60), SLATE,
+                        "#5d6b8c", 24) | {"id": "giveStars"})
+    for i, b in enumerate(small):
+        b["components"][0]["fields"]["anchoredPosition"] = [-437.5 + 215 * (i % 2), -165 - 70 * (i // 2)]
     return panel("MainScreen", [
-        textbox("Title", "VANTEROTH", (-330, 230), (620, 110), 84),
-        textbox("Tagline", "Shadows keep their own counsel.", (-330, 160), (620, 40), 26, GOLD),
-        button("Play", "Play", [call("Play")], (-330, 60), (420, 92), size_text=44),
+        textbox("Title", "VANTEROTH", (-330, 240), (620, 110), 84),
+        textbox("Tagline", "Shadows keep their own counsel.", (-330, 175), (620, 40), 26, GOLD),
+        button("Play", "Play", [call("Play")], (-330, 85), (420, 92), size_text=44),
         button("TrainingYard", "Practice: Training Yard", [call("LoadScene", 6, component="HUB")],
-               (-330, -50), (420, 70), SLATE, "#5d6b8c", 28),
+               (-330, -15), (420, 70), SLATE, "#5d6b8c", 28),
         button("Arena", "Practice: Arena", [call("LoadScene", 7, component="HUB")],
-               (-330, -130), (420, 70), SLATE, "#5d6b8c", 28),
-        button("DailyReward", "Daily Reward", [call("OpenDailyRewards")], (-435, -215), (210, 60),
-               GREEN, "#5a9a40", 24),
-        button("Settings", "Settings", [call("OpenSettings")], (-225, -215), (210, 60), SLATE, "#5d6b8c", 24),
-        button("GiveStars", "Give Stars", [call("OpenRatingDialog")], (-435, -285), (210, 60),
-               SLATE, "#5d6b8c", 24) | {"id": "giveStars"},
-    ] + [button(n, c, [call(m)], (-540 + 140 * i, 40), (130, 48), "#2a2140", "#3b2f5a", 20, amin=(0.5, 0))
+               (-330, -90), (420, 70), SLATE, "#5d6b8c", 28),
+    ] + small + [button(n, c, [call(m)], (-540 + 140 * i, 40), (130, 48), "#2a2140", "#3b2f5a", 20, amin=(0.5, 0))
          for i, (n, c, m) in enumerate(links)], active=True)
 
 
@@ -235,7 +241,8 @@ def selection_screen():
     ], oid="centerLevels")
     return panel("SelectionScreen", [
         {"id": "menuTopBar", "name": "TopBarImage", "components": [
-            rect((0, 0), (0, 96), (0, 1), (1, 1), (0.5, 1)), image(sprite="textures/menu/topBarNinja.png",
+            # Short of the right edge, where the coin label stays in sight.
+            rect((-150, 0), (-300, 96), (0, 1), (1, 1), (0.5, 1)), image(sprite="textures/menu/topBarNinja.png",
                                                                     raycast=False)]},
         character, levels,
         button("UnlockAll", "Unlock All", [call("UnlockAllNinjasOrLevels")], (110, -280), (260, 76), "#8a6a1a",

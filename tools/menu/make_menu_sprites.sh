@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of the main menu with ImageMagick: the chosen and empty stars of the rating dialog, the
-# level numbers of the level screen and the two banners of the selection screen's top bar. The font is the
-# game's own, so the same tools give the same files on every run.
+# level numbers of the level screen and the two banners of the selection screen's top bar (as wide as the
+# bar, which leaves the coin label its corner). The font is the game's own, so the same tools give the same
+# files on every run.
 #
 # usage: tools/menu/make_menu_sprites.sh [OUTPUT_DIR]   (default assets/textures/menu)
 set -euo pipefail
@@ -24,7 +25,7 @@ for i in $(seq 0 9); do
 done
 
 banner() {
-    convert -size 1280x96 gradient:'#3b1d1a'-'#1b1430' -fill '#c9a34a' -draw 'rectangle 0,88 1280,96' \
+    convert -size 980x96 gradient:'#3b1d1a'-'#1b1430' -fill '#c9a34a' -draw 'rectangle 0,88 980,96' \
         -fill '#f1e6c8' -font "$font" -pointsize 48 -gravity center -annotate +0+0 "$2" "${strip[@]}" "$out/$1.png"
 }
 banner topBarNinja "CHOOSE YOUR NINJA"

@@ -3,6 +3,8 @@
 
 #include "World.h"
 
+#include <cmath>
+
 namespace vt {
 
 void InputState::setAxis(std::string_view name, float value) {
@@ -11,11 +13,21 @@ void InputState::setAxis(std::string_view name, float value) {
         axes_.emplace(std::string(name), value);
     else
         it->second = value;
+    auto peak = peaks_.find(name);
+    if (peak == peaks_.end())
+        peaks_.emplace(std::string(name), value);
+    else if (std::fabs(value) > std::fabs(peak->second))
+        peak->second = value;
 }
 
 float InputState::axis(std::string_view name) const {
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
+}
+
+float InputState::axisPeak(std::string_view name) const {
+    auto it = peaks_.find(name);
+    return it == peaks_.end() ? 0.0f : it->second;
 }
 
 void InputState::setButton(std::string_view name, bool held) {
@@ -50,6 +62,7 @@ bool InputState::buttonUp(std::string_view name) const {
 
 void InputState::endFrame() {
     for (auto& [_, b] : buttons_) b.downFrame = b.upFrame = false;
+    peaks_ = axes_;
 }
 
 void InputState::endPhysicsStep() {
@@ -69,6 +82,7 @@ std::vector<std::string> InputState::heldButtons(bool keys) const {
 void InputState::clear() {
     buttons_.clear();
     axes_.clear();
+    peaks_.clear();
 }
 
 } // namespace vt

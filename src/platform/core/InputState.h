@@ -17,6 +17,9 @@ public:
 
     void setAxis(std::string_view name, float value);
     float axis(std::string_view name) const;
+    // The reading of largest magnitude since the previous frame, so that a key tapped and released within
+    // one frame still counts as a push.
+    float axisPeak(std::string_view name) const;
 
     void setButton(std::string_view name, bool held);
     bool button(std::string_view name) const;
@@ -63,6 +66,7 @@ private:
     };
     const Time& time_;
     std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, float, std::less<>> peaks_;
     std::map<std::string, Button, std::less<>> buttons_;
     bool cursorVisible_ = true;
     bool appFocused_ = true;

@@ -14,7 +14,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     // The tint of the button that keys or a gamepad have focused.
-    Color highlightedColor{1.0f, 0.82f, 0.35f, 1};
+    Color highlightedColor{0.8f, 0.42f, 0.08f, 1};
     UiEvent onClick;
     // Set by the menu focus while keys or a gamepad point at this button.
     bool focused = false;

@@ -82,12 +82,14 @@ void MenuFocus::update() {
     InputState& in = world().input();
     // A focused button that went away (its panel closed) gives the focus up.
     if (Button* b = focused_.get(); b && (!b->isActiveAndEnabled() || !b->interactable)) focus(nullptr);
-    const Vec2 push{pushOf(in.axis("Horizontal")), pushOf(in.axis("Vertical"))};
+    // The strongest reading of the frame pushes, so that a tap shorter than a frame counts; what is still
+    // held at the end of the frame must come back inside before it pushes again.
+    const Vec2 push{pushOf(in.axisPeak("Horizontal")), pushOf(in.axisPeak("Vertical"))};
     if (push.x != 0 && push.x != held_.x)
         move({push.x, 0});
     else if (push.y != 0 && push.y != held_.y)
         move({0, push.y});
-    held_ = push;
+    held_ = {pushOf(in.axis("Horizontal")), pushOf(in.axis("Vertical"))};
     if (in.keyDown("Return") || in.buttonDown("Jump")) {
         Button* b = focused_.get();
         const std::vector<Button*> options = reachable();

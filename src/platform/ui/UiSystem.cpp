@@ -202,6 +202,18 @@ void UiSystem::releaseAllPointers() {
 
 // ---- Drawing
 
+void UiSystem::sceneLoaded(World&) {
+    for (const auto& o : world_.objects()) {
+        if (o->isTemplate() || o->isDestroyed()) continue;
+        if (auto* img = o->getComponent<Image>(); img && !img->sprite.empty()) sprites_.get(img->sprite);
+        auto* text = o->getComponent<Text>();
+        const Canvas* canvas = text ? canvasAbove(*o) : nullptr;
+        if (canvas && text->fontSize > 0)
+            fonts_.get(text->font,
+                       static_cast<int>(std::lround(text->fontSize * canvas->scaleFor(width_, height_))));
+    }
+}
+
 void UiSystem::beforeRender(World&) {
     layout();
     draw_.clear();

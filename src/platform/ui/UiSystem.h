@@ -64,6 +64,9 @@ public:
     void setWorldToScreen(WorldToScreen fn) { project_ = std::move(fn); }
 
     void beforeRender(World&) override;
+    // Reads every picture and font size of the new scene's interface, its hidden screens too, so that
+    // opening a screen later neither stalls a frame on files nor grows the caches.
+    void sceneLoaded(World&) override;
 
 private:
     struct Item {
