@@ -68,12 +68,14 @@ struct Node {
     std::vector<std::string> components;
     std::vector<Node> children;
     bool active = true;
+    int layer = 0;
 
     std::string json(int depth) const {
         std::string pad(2 * depth, ' ');
         std::string o = pad + "{\"id\": " + quoted(name) + ", \"name\": " + quoted(name);
         if (!tag.empty()) o += ", \"tag\": " + quoted(tag);
         if (!active) o += ", \"active\": false";
+        if (layer != 0) o += ", \"layer\": " + std::to_string(layer);
         if (position.x != 0 || position.y != 0 || position.z != 0)
             o += ", \"position\": [" + vec(position) + "]";
         if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0)
@@ -208,6 +210,16 @@ std::string heroTemplate() {
                        renderer(true, meshPath("ninja"), true, "anim/characters/ninjaCloth0.png")};
     root.children = ninjaParts();
     root.children.push_back(bones(0, a));
+    // The ragdoll: one body at the hips, on the hero's layer, whose capsule spans him from shins to head (a
+    // capsule, so that it cannot come to rest standing on end). It stays passive (a kinematic trigger)
+    // until a long fall hands the skeleton to physics.
+    Node& hips = root.children.back();
+    hips.layer = 8;
+    hips.components = {
+        "{\"type\": \"Rigidbody\", \"fields\": {\"mass\": 3, \"angularDrag\": 5, "
+        "\"isKinematic\": true}}",
+        "{\"type\": \"CapsuleCollider\", \"fields\": {\"isTrigger\": true, \"center\": [0, -0.05, 0], "
+        "\"radius\": 0.18, \"height\": 1.6}}"};
     return root.json(0) + "\n";
 }
 
