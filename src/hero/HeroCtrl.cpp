@@ -89,6 +89,9 @@ VT_COMPONENT(HeroCtrl) {
     t.field("startRagTime", &H::startRagTime);
     t.field("endRagForce", &H::endRagForce);
     t.field("startRagdoll", &H::startRagdoll);
+    t.field("endRagdoll", &H::endRagdoll);
+    t.field("distY", &H::distY);
+    t.field("curAngle", &H::curAngle);
     t.field("useIdleFeetPlacement", &H::useIdleFeetPlacement);
     t.field("rootBone", &H::rootBone);
     t.field("startingPosition", &H::startingPosition);
@@ -107,6 +110,7 @@ VT_COMPONENT(HeroCtrl) {
     t.method("GotHit", &H::GotHit);
     t.method("Died", &H::Died);
     t.method("ResetPlayerAllStates", &H::ResetPlayerAllStates);
+    t.method("StartRagdoll", &H::StartRagdoll);
     t.method("showShieldOnPlayer", &H::showShieldOnPlayer);
     t.routine("DeActiveActions", &H::DeActiveActions);
     t.routine("offAliveStatus", &H::offAliveStatus);
@@ -188,10 +192,14 @@ void HeroCtrl::fixedUpdate() {
 
     const float dt = time().deltaTime();
     const float capsuleMid = col ? col->center.y : 0.0f;
-    grounded = probe(hero->position() + hero->up() * capsuleMid, -hero->up(), groundedDistance, groundLayers,
-                     groundHit);
+    // His own layer holds his capsule and the ragdoll's limbs, which are never ground to stand on.
+    vt::LayerMask ground = groundLayers;
+    ground.value &= ~(1u << gameObject().layer);
+    grounded =
+        probe(hero->position() + hero->up() * capsuleMid, -hero->up(), groundedDistance, ground, groundHit);
     if (!grounded) groundHit = {};
     keepInsideLevel();
+    standOnPassableGround();
 
     a->SetFloat("AxisY", v, setFloatDampTime, dt);
     a->SetFloat("AxisX", h, setFloatDampTime, dt);
@@ -208,10 +216,14 @@ void HeroCtrl::fixedUpdate() {
     case BaseState::Climb:
         _Climb();
         break;
-    // Swimming and the ragdoll bring their own steps; flying never happens.
     case BaseState::Swim:
-    case BaseState::Fly:
+        _Swim();
+        break;
     case BaseState::PhysX:
+        _PhysX();
+        break;
+    // Flying never happens.
+    case BaseState::Fly:
         break;
     }
 }
@@ -228,10 +240,15 @@ void HeroCtrl::onAnimatorMove() {
 }
 
 void HeroCtrl::lateUpdate() {
+    // The dive tilt owns the body's pitch while swimming; a camera press there is dropped, not kept for
+    // later.
+    if (canSwim && baseState == BaseState::Swim) {
+        changeCamState = false;
+        DiveRotation(diveRotSpeed);
+        return;
+    }
     if (!changeCamState) return;
     changeCamState = false;
-    // The dive tilt owns the body's pitch while swimming; a press there is dropped, not kept for later.
-    if (canSwim && baseState == BaseState::Swim) return;
     auto* camera = getComponent<HeroCamera>();
     if (!camera) return;
     // The orbit around a standing hero is the follow view at rest, so the button takes both to first person.
@@ -298,6 +315,8 @@ void HeroCtrl::keepInsideLevel() {
     };
     vt::Log::write("Hero fell below the level at " + text(at) + "; put back on the last safe ground " +
                    text(back));
+    // A ragdoll falling out of the world would drag him down again: he gets up where he is put back.
+    if (baseState == BaseState::PhysX) EndRagdoll(1);
     // At rest: a kept fall speed would carry him through the ground in the next step.
     rb->setVelocity(Vec3{});
     rb->setPosition(back);

@@ -1,6 +1,6 @@
 // The hero's controller on the "Ninja" object: input once per physics step, the ground test, the base-state
 // machine and root motion. Member functions are split by concern over HeroCtrl.cpp, HeroLocomotion.cpp,
-// HeroCombat.cpp, HeroHealth.cpp and HeroWallRun.cpp.
+// HeroCombat.cpp, HeroHealth.cpp, HeroWallRun.cpp, HeroSwim.cpp, HeroRagdoll.cpp and HeroIK.cpp.
 #pragma once
 
 #include "camera/HeroCamera.h"
@@ -200,6 +200,41 @@ public:
     void onTriggerEnter(vt::Collider& other) override;
     void onTriggerExit(vt::Collider& other) override;
 
+    // ---- Swimming, ragdoll and the IK pass (HeroSwim.cpp, HeroRagdoll.cpp, HeroIK.cpp)
+    // Entering a water volume: the surface height from its bounds, a plunge, and the swimming controller.
+    void startSwimming(vt::Collider& water);
+    // Leaving it: gravity back and the base controller.
+    void stopSwimming();
+    // The swim step of the `Swim` state.
+    void _Swim();
+    // Eases the velocity towards `liftVec` while deeper than `offsetToSurf`, towards its negation above.
+    void Floating(float distToSurf, vt::Vec3 liftVec);
+    // Tilts the root bone towards the camera's pitch while swimming, back upright on ground.
+    void DiveRotation(float speed);
+    // The skeleton's bodies take over from the animator.
+    void StartRagdoll();
+    // The ragdoll step of the `PhysX` state.
+    void _PhysX();
+    // Turns the hero, at its own height, towards the point `f` along the root bone's right axis.
+    void MainRotationRagDoll(float f);
+    // The animator takes the bones back and stand-up variant `s` plays.
+    void EndRagdoll(int s);
+    void onAnimatorIK(int layer) override;
+    void FeetPlacementIK();
+    void AimLookIK();
+
+private:
+    // The ground step's ragdoll test, on the state sampled in the step before.
+    void ragdollTest();
+    // Keeps his feet on ground that his capsule passes through (the beam), which only the ray finds.
+    void standOnPassableGround();
+    // Degrees between two directions; 0 when either has no length.
+    static float angleDegrees(vt::Vec3 a, vt::Vec3 b);
+    // True when the root bone carries a body that can fall; logs once when it cannot.
+    bool ragdollReady();
+    bool ragdollRefusalLogged_ = false;
+
+public:
     // ---- Walls (HeroWallRun.cpp)
     // Low and high wall in front of a running hero, for the vault and the stop at a wall.
     void WallGround();

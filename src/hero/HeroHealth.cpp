@@ -99,8 +99,9 @@ Routine HeroCtrl::showShieldEffectOnPlayer() {
 void HeroCtrl::onTriggerEnter(Collider& other) {
     GameObject& g = other.gameObject();
     const std::string& name = g.name;
-    // Water volumes start swimming, which arrives with the swimming controller.
-    if (name == "Ring") {
+    if (name == "WaterTrigger") {
+        startSwimming(other);
+    } else if (name == "Ring") {
         if (auto* ring = g.getComponent<RingTarget>()) ring->checkNextState(hero, mSoundManager);
     } else if (name == "LockupGate") {
         if (auto* door = g.getComponent<DoorTarget>()) door->OpenDoor(mSoundManager);
@@ -113,5 +114,8 @@ void HeroCtrl::onTriggerEnter(Collider& other) {
 
 void HeroCtrl::onTriggerExit(Collider& other) {
     const std::string& name = other.gameObject().name;
-    if (name == "Climb" && mHUD) mHUD->setClimbBtnVisible(false);
+    if (name == "WaterTrigger")
+        stopSwimming();
+    else if (name == "Climb" && mHUD)
+        mHUD->setClimbBtnVisible(false);
 }

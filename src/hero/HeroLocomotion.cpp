@@ -5,6 +5,7 @@
 #include "hero/HeroSounds.h"
 
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 using vt::Vec3;
@@ -45,7 +46,23 @@ void HeroCtrl::_Base() {
             if (rb) rb->isKinematic = false;
         }
     }
+    ragdollTest();
     footStep(false);
+}
+
+void HeroCtrl::standOnPassableGround() {
+    if (!grounded || !rb || rb->isKinematic || !groundHit.collider) return;
+    if (baseState != BaseState::Base && baseState != BaseState::Combat) return;
+    vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
+    if (!physics ||
+        !physics->getIgnoreLayerCollision(gameObject().layer, groundHit.collider->gameObject().layer))
+        return;
+    // Nothing holds him up there but this: gravity would sink him into the plank.
+    const Vec3 at = hero->position();
+    const Vec3 velocity = rb->velocity();
+    if (at.y >= groundHit.point.y || velocity.y > 0) return;
+    rb->setPosition({at.x, groundHit.point.y, at.z});
+    rb->setVelocity({velocity.x, 0, velocity.z});
 }
 
 void HeroCtrl::footStep(bool armed) {

@@ -110,8 +110,9 @@ TEST(HeroCtrlMotion, RootMotionMovesTheHeroOnlyOnFootAndArmed) {
         Base state;
         bool moves;
     };
+    // Swimming moves him by its own velocities, so it has no place here.
     for (Case c : {Case{Base::Base, true}, Case{Base::Combat, true}, Case{Base::Climb, false},
-                   Case{Base::Swim, false}}) {
+                   Case{Base::Fly, false}}) {
         SCOPED_TRACE(static_cast<int>(c.state));
         HeroWorld w;
         w.hero->baseState = c.state;

@@ -96,6 +96,27 @@ TEST_F(Bodies, KinematicBodiesStayWhereTheyAreAndPushOthers) {
     step(50);
     EXPECT_NEAR(hero.transform().position().y, 0.5f, 0.03f);
 
+    // A passive limb (kinematic, its collider a trigger) that turns solid and dynamic falls, as a ragdoll's
+    // bones do, whichever of the two changes comes first, and keeps the velocity it was launched with.
+    for (int solidFirst = 0; solidFirst < 2; ++solidFirst) {
+        const float x = -8 - 4.0f * solidFirst;
+        Rigidbody& limb = body("Limb", {x, 6, 0});
+        auto& shape = *limb.gameObject().getComponent<BoxCollider>();
+        limb.isKinematic = true;
+        shape.isTrigger = true;
+        step(2);
+        if (solidFirst) {
+            shape.isTrigger = false;
+            step(2);
+        }
+        limb.isKinematic = false;
+        shape.isTrigger = false;
+        limb.setVelocity({-2, 0, 0});
+        step(100);
+        EXPECT_NEAR(limb.transform().position().y, 0.5f, 0.03f) << solidFirst;
+        EXPECT_LT(limb.transform().position().x, x - 1.5f) << solidFirst;
+    }
+
     // A kinematic paddle moved a little each step shoves a resting crate aside.
     Rigidbody& crate = body("Crate", {5, 0.5f, 0});
     Rigidbody& paddle = body("Paddle", {3, 0.5f, 0});

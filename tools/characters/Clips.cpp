@@ -572,7 +572,8 @@ std::vector<Clip> clips() {
               {{0, {}, {}}, {0.15f, crouch, {0, -0.25f, 0}}, {0.4f, tuck, {0, 0.1f, 0}}, {0.8f, tuck, {}}},
               {0, 0, 1.0f}};
     out.push_back(jump);
-    out.push_back(pose("fall", 1, true, tuck));
+    // Long enough that only a real drop, not a jump or the fall after a wall run, outlasts the ragdoll point.
+    out.push_back(pose("fall", 1.5f, true, tuck));
     Clip land{"land", 0.5f, false, {{0, tuck, {}}, {0.15f, crouch, {0, -0.3f, 0}}, {0.5f, rest, {}}}, {}};
     out.push_back(land);
     Clip standUp{"standUp",
@@ -585,11 +586,53 @@ std::vector<Clip> clips() {
     hang["upperArm.L"] = {-175, 0, 10};
     hang["upperArm.R"] = {-175, 0, -10};
     out.push_back(pose("hang", 1.5f, true, hang));
-    Rot swim;
-    swim["spine"] = {60, 0, 0};
-    swim["upperArm.L"] = {-150, 0, 40};
-    swim["upperArm.R"] = {-150, 0, -40};
-    out.push_back(pose("swim", 1.2f, true, swim, {0, 0, 0}));
+    // In water: the crawl at the surface, treading water in place, and the dive, streamlined with a
+    // dolphin kick (the body's pitch comes from the dive tilt, not from the clip).
+    auto stroke = [](float t, float lean, float kick) {
+        const float s = std::sin(t * 6.2831853f), c = std::cos(t * 6.2831853f);
+        Rot r;
+        r["spine"] = {lean, 0, 0};
+        r["chest"] = {0, 12 * s, 0};
+        r["upperArm.L"] = {-95 - 80 * s, 0, 20};
+        r["upperArm.R"] = {-95 + 80 * s, 0, -20};
+        r["lowerArm.L"] = {-20 - 15 * c, 0, 0};
+        r["lowerArm.R"] = {-20 + 15 * c, 0, 0};
+        r["upperLeg.L"] = {kick * s, 0, 0};
+        r["upperLeg.R"] = {-kick * s, 0, 0};
+        r["lowerLeg.L"] = {10 + kick * std::fmax(0.0f, s), 0, 0};
+        r["lowerLeg.R"] = {10 + kick * std::fmax(0.0f, -s), 0, 0};
+        return r;
+    };
+    Clip swim{"swim", 1.2f, true, {}, {}};
+    for (int k = 0; k <= 4; ++k) swim.poses.push_back({k * 0.3f, stroke(k / 4.0f, 60, 20), {}});
+    out.push_back(swim);
+    Clip tread{"treadWater", 1.6f, true, {}, {}};
+    for (int k = 0; k <= 4; ++k) {
+        const float s = std::sin(k / 4.0f * 6.2831853f);
+        Rot r;
+        r["spine"] = {8, 0, 0};
+        r["upperArm.L"] = {-20, 0, -55 - 20 * s};
+        r["upperArm.R"] = {-20, 0, 55 + 20 * s};
+        r["lowerArm.L"] = r["lowerArm.R"] = {-35, 0, 0};
+        r["upperLeg.L"] = {-35 - 25 * s, 0, 0};
+        r["upperLeg.R"] = {-35 + 25 * s, 0, 0};
+        r["lowerLeg.L"] = {55 + 30 * s, 0, 0};
+        r["lowerLeg.R"] = {55 - 30 * s, 0, 0};
+        tread.poses.push_back({k * 0.4f, r, {0, 0.02f * s, 0}});
+    }
+    out.push_back(tread);
+    Clip dive{"dive", 1.0f, true, {}, {}};
+    for (int k = 0; k <= 4; ++k) {
+        const float s = std::sin(k / 4.0f * 6.2831853f);
+        Rot r;
+        r["spine"] = {4 * s, 0, 0};
+        r["upperArm.L"] = {-172, 0, 6};
+        r["upperArm.R"] = {-172, 0, -6};
+        r["upperLeg.L"] = r["upperLeg.R"] = {18 * s, 0, 0};
+        r["lowerLeg.L"] = r["lowerLeg.R"] = {25 + 25 * s, 0, 0};
+        dive.poses.push_back({k * 0.25f, r, {}});
+    }
+    out.push_back(dive);
     heroMoves(out, rest, guard, crouch);
     climbMoves(out, crouch);
     crowdMoves(out);

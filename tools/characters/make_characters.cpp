@@ -221,6 +221,16 @@ std::string heroTemplate() {
                        renderer(true, meshPath("ninja"), true, "anim/characters/ninjaCloth0.png")};
     root.children = ninjaParts();
     root.children.push_back(bones(0, a));
+    // The ragdoll: one body at the hips, on the hero's layer, whose capsule spans him from shins to head (a
+    // capsule, so that it cannot come to rest standing on end). It stays passive (a kinematic trigger)
+    // until a long fall hands the skeleton to physics.
+    Node& hips = root.children.back();
+    hips.layer = 8;
+    hips.components = {
+        "{\"type\": \"Rigidbody\", \"fields\": {\"mass\": 3, \"angularDrag\": 5, "
+        "\"isKinematic\": true}}",
+        "{\"type\": \"CapsuleCollider\", \"fields\": {\"isTrigger\": true, \"center\": [0, -0.05, 0], "
+        "\"radius\": 0.18, \"height\": 1.6}}"};
     return root.json(0) + "\n";
 }
 

@@ -91,6 +91,8 @@ struct BodySlot {
     Quat moveRot;
     // Velocity before the step, for what a collision reports.
     Vec3 preStepVelocity;
+    // Code set a velocity since the last step: a body turning dynamic then starts with it, not at rest.
+    bool velocitySet = false;
     bool badPoseReported = false;
 };
 

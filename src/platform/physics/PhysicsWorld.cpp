@@ -549,9 +549,12 @@ void PhysicsImpl::applyBodySettings(BodySlot& b, float dt) {
     bool refresh = false;
     if (rb.isKinematic != b.kinematic) {
         b.kinematic = rb.isKinematic;
-        // Either way the body stops where it is; a kinematic body moves only when code moves it.
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
+        // Either way the body stops where it is (a kinematic body moves only when code moves it), unless
+        // code turned it dynamic and gave it a velocity in the same step, as a ragdoll's launch does.
+        if (b.kinematic || !b.velocitySet) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
         if (b.kinematic) {
             body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setMassProps(0, btVector3(0, 0, 0));
@@ -606,7 +609,16 @@ void PhysicsImpl::applyBodySettings(BodySlot& b, float dt) {
         body.setLinearFactor(btVector3(freeze[0] ? 0 : 1, freeze[1] ? 0 : 1, freeze[2] ? 0 : 1));
         body.setAngularFactor(btVector3(freeze[3] ? 0 : 1, freeze[4] ? 0 : 1, freeze[5] ? 0 : 1));
     }
-    if (refresh && b.inWorld) world->refreshBroadphaseProxy(&body);
+    if (refresh && b.inWorld) {
+        if (b.kinematic) {
+            world->refreshBroadphaseProxy(&body);
+        } else {
+            // Bullet files a body added while it had no mass (kinematic, rebuilt when a collider changed)
+            // among the static ones, which it never moves: one turning dynamic is filed again with its mass.
+            world->removeRigidBody(&body);
+            world->addRigidBody(&body, -1, -1);
+        }
+    }
 }
 
 void PhysicsImpl::syncBodyPose(BodySlot& b) {
@@ -703,6 +715,7 @@ void PhysicsImpl::writeBack() {
             }
         }
         b->hasMoveTarget = false;
+        b->velocitySet = false;
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }

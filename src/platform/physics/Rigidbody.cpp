@@ -42,6 +42,7 @@ void Rigidbody::setVelocity(Vec3 v) {
     if (!slot_) return;
     slot_->body->setLinearVelocity(toBt(v));
     slot_->body->activate(true);
+    slot_->velocitySet = true;
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -54,6 +55,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
     if (!slot_) return;
     slot_->body->setAngularVelocity(toBt(w));
     slot_->body->activate(true);
+    slot_->velocitySet = true;
 }
 
 Vec3 Rigidbody::position() const {
