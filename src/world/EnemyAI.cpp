@@ -135,7 +135,6 @@ void EnemyAI::findHero() {
 }
 
 void EnemyAI::update() {
-    keepStrideWithAgent(ani, nav);
     if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) return;
     if (!mPlayerController) {
         findHero();

@@ -107,20 +107,6 @@ Clip strike(std::string name, float length, const Rot& windUp, const Rot& hit) {
     return c;
 }
 
-// A guard's strike as the player must read it: the wind-up is reached in a third of a second and held,
-// drawn a little further back, for another 0.2 s before the blow lands, so that there is time to block or
-// step away.
-Clip telegraphed(const Clip& quick, const std::string& folder) {
-    const Rot& windUp = quick.poses[1].rot;
-    const Rot& hit = quick.poses[2].rot;
-    Rot drawn = windUp;
-    drawn["chest"] = drawn["chest"] * 1.4f;
-    drawn["spine"] = drawn["spine"] + V3{-6, 0, 0};
-    Clip c{folder + "/" + quick.name, 1.0f, false, {}, {}};
-    c.poses = {{0, {}, {}}, {0.33f, windUp, {}}, {0.53f, drawn, {}}, {0.63f, hit, {}}, {1.0f, {}, {}}};
-    return c;
-}
-
 // The hero's moves beyond the shared ones: faster and quieter gaits, the sword combos, the bow shot, the
 // throw, vaults and wall runs, getting up after a ragdoll fall and the revival.
 void heroMoves(std::vector<Clip>& out, const Rot& rest, const Rot& guard, const Rot& crouch) {
@@ -388,23 +374,6 @@ void climbMoves(std::vector<Clip>& out, const Rot& crouch) {
     out.push_back(pose("wallHold", 1.5f, true, cling));
 }
 
-// The guards' and townsfolk's own gaits and strikes, at the speeds their navigation gives them: the guards
-// chase at a jog of 2 m/s, frightened townsfolk run at 2 m/s too, arms thrown up, leaning away.
-void crowdMoves(std::vector<Clip>& out) {
-    out.push_back(gait("guards/run", 0.7f, 24, 60, 8, 0.05f, {0, 0, 2.0f}));
-    Rot panic;
-    panic["upperArm.L"] = {-120, 0, -25};
-    panic["upperArm.R"] = {-120, 0, 25};
-    panic["lowerArm.L"] = panic["lowerArm.R"] = {-40, 0, 0};
-    panic["neck"] = {-15, 0, 0};
-    out.push_back(gait("townsfolk/run", 0.6f, 20, 65, 16, 0.06f, {0, 0, 2.0f}, panic));
-    std::vector<Clip> quick;
-    for (const auto& c : out)
-        for (const char* name : {"punch01", "punch02", "kicking01", "kicking02", "sword01", "sword02"})
-            if (c.name == name) quick.push_back(c);
-    for (const auto& c : quick) out.push_back(telegraphed(c, "guards"));
-}
-
 } // namespace
 
 std::vector<Clip> clips() {
@@ -635,7 +604,6 @@ std::vector<Clip> clips() {
     out.push_back(dive);
     heroMoves(out, rest, guard, crouch);
     climbMoves(out, crouch);
-    crowdMoves(out);
     return out;
 }
 
