@@ -64,6 +64,8 @@ public:
     void setWorldToScreen(WorldToScreen fn) { project_ = std::move(fn); }
 
     void beforeRender(World&) override;
+    // The faces and pictures the latest frame did not draw go, as the renderer lets go of their textures.
+    void releaseUnused(World&) override;
 
 private:
     struct Item {
