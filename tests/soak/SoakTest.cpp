@@ -48,7 +48,10 @@ double heldMb() {
 #ifdef __SANITIZE_ADDRESS__
     return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
 #else
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    // Blocks past the allocator's mmap threshold (atlases, sprites, physics pools) are counted apart from the
+    // arenas; the threshold moves up as such blocks are freed, so the same block may land in either.
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 #endif
 }
 
@@ -196,7 +199,8 @@ TEST(Soak, RandomInputAcrossEverySceneKeepsMemoryFlat) {
     ASSERT_TRUE(world.loadSceneNow(GameConstants::MAIN_SCREEN));
     soak.run(30);
     world.unloadUnusedAssets();
-    // The log's capture keeps its last lines for tests to read (at most a few thousand); it is not the game's.
+    // The log's capture keeps its last lines for tests to read (at most a few thousand); it is not the
+    // game's.
     Log::clearCapture();
     const double baseline = heldMb();
     std::printf("soak: seed %llu, %zu scenes; after the first load of each: %.1f MB resident, %.1f MB held\n",

@@ -147,6 +147,42 @@ TEST(Text, AMissingFontLogsOnceAndFallsBackToTheDefault) {
     EXPECT_GT(measure(composite(f.ui.drawList()), 1280, 720).total, 100);
 }
 
+// The interface's caches outlive scenes: what the latest frame did not draw must be let go on release, or
+// every text size and picture any scene showed stays for the rest of the run.
+TEST(Text, FacesAndPicturesTheLatestFrameDidNotDrawAreReleased) {
+    UiFixture f(1280, 720);
+    f.build(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}],
+       "children": [
+         {"name": "Label", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [600, 200]}},
+           {"type": "Text", "fields": {"text": "T", "fontSize": 96, "color": [1, 1, 1, 1]}}]},
+         {"name": "Star", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [64, 64]}},
+           {"type": "Image", "fields": {"sprite": "textures/menu/starOff.png"}}]}]}
+    ]})");
+    Text* t = f.object("Canvas/Label").getComponent<Text>();
+    f.frames(1);
+    t->fontSize = 40;
+    f.frames(1);
+    // Only the 96-pixel face went out of use; what is drawn stays.
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 1u);
+    EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
+
+    f.object("Canvas/Star").setActive(false);
+    t->fontSize = 96;
+    f.frames(1);
+    f.world.unloadUnusedAssets();
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u) << "the world's release reaches the interface";
+    EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
+    // What is asked for again is made again.
+    f.object("Canvas/Star").setActive(true);
+    f.frames(1);
+    EXPECT_GT(measure(composite(f.ui.drawList()), 1280, 720).total, 100);
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
+}
+
 TEST(Text, Utf8DecodesLatinLettersAndRejectsBrokenBytes) {
     struct Case {
         std::string bytes;

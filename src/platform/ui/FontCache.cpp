@@ -173,13 +173,13 @@ const FontCache::FontFile* FontCache::file(const std::string& path) {
 const Font* FontCache::get(const std::string& requested, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     std::string path = requested.empty() ? kDefaultFont : requested;
-    if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return it->second.get();
+    if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return use(it->second);
     bool known = files_.count(path) || failed_.count(path);
     const FontFile* f = file(path);
     if (!f && path != kDefaultFont) {
         if (!known) Log::write("Font " + path + " cannot be read; using " + kDefaultFont);
         path = kDefaultFont;
-        if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return it->second.get();
+        if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return use(it->second);
         known = files_.count(path) || failed_.count(path);
         f = file(path);
     }
@@ -220,8 +220,18 @@ const Font* FontCache::get(const std::string& requested, int pixelSize) {
         out[0] = out[1] = out[2] = 255;
         out[3] = alpha[i];
     }
-    auto font = std::make_unique<Font>(std::move(impl));
-    return faces_.emplace(std::make_pair(path, pixelSize), std::move(font)).first->second.get();
+    Face& face = faces_[{path, pixelSize}];
+    face.font = std::make_unique<Font>(std::move(impl));
+    return use(face);
+}
+
+const Font* FontCache::use(Face& face) const {
+    face.lastUsed = frame_;
+    return face.font.get();
+}
+
+size_t FontCache::releaseUnused() {
+    return std::erase_if(faces_, [&](const auto& entry) { return entry.second.lastUsed != frame_; });
 }
 
 } // namespace vt

@@ -3,6 +3,7 @@
 
 #include "platform/render/DrawList.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +53,12 @@ public:
     // The face of `path` (under the asset folder; empty for the default) at a pixel size; a file that cannot
     // be read logs one line and gives the default font. Null only when the default font itself is missing.
     const Font* get(const std::string& path, int pixelSize);
+    // Starts a frame's drawing: what it asks for counts as used.
+    void nextFrame() { ++frame_; }
+    // Drops the faces (an atlas of up to a few MB each) that the latest frame did not ask for, since every
+    // scene and every text size would otherwise keep one for the rest of the run; a face asked for again is
+    // made again. Returns how many went.
+    size_t releaseUnused();
 
     struct FontFile;
 
@@ -60,7 +67,13 @@ private:
     static bool packAtlas(const FontFile& f, Font::Impl& face, int width, int height, unsigned char* alpha);
     std::map<std::string, std::shared_ptr<const FontFile>> files_;
     std::set<std::string> failed_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> faces_;
+    struct Face {
+        std::unique_ptr<Font> font;
+        uint64_t lastUsed = 0;
+    };
+    const Font* use(Face& face) const;
+    std::map<std::pair<std::string, int>, Face> faces_;
+    uint64_t frame_ = 0;
 };
 
 } // namespace vt

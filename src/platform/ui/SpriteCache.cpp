@@ -10,7 +10,10 @@ namespace vt {
 
 const UiTexture* SpriteCache::get(const std::string& path) {
     auto it = sprites_.find(path);
-    if (it != sprites_.end()) return it->second.get();
+    if (it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture.get();
+    }
     auto tex = AssetCache::shared().get<UiTexture>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
         std::shared_ptr<UiTexture> t;
         int w = 0, h = 0, channels = 0;
@@ -30,7 +33,12 @@ const UiTexture* SpriteCache::get(const std::string& path) {
         stbi_image_free(pixels);
         return t;
     });
-    return sprites_.emplace(path, std::move(tex)).first->second.get();
+    return sprites_.emplace(path, Sprite{std::move(tex), frame_}).first->second.texture.get();
+}
+
+size_t SpriteCache::releaseUnused() {
+    return std::erase_if(
+        sprites_, [&](const auto& entry) { return entry.second.texture && entry.second.lastUsed != frame_; });
 }
 
 } // namespace vt

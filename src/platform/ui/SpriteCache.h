@@ -3,6 +3,7 @@
 
 #include "platform/render/DrawList.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,19 @@ class SpriteCache {
 public:
     // The picture at `path`, or null (logged once per file) when it cannot be read.
     const UiTexture* get(const std::string& path);
+    // Starts a frame's drawing: what it asks for counts as used.
+    void nextFrame() { ++frame_; }
+    // Lets go of the pictures the latest frame did not ask for, so that the asset cache can free them; the
+    // files that cannot be read stay known, to be logged once. Returns how many went.
+    size_t releaseUnused();
 
 private:
-    std::map<std::string, std::shared_ptr<const UiTexture>> sprites_;
+    struct Sprite {
+        std::shared_ptr<const UiTexture> texture;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, Sprite> sprites_;
+    uint64_t frame_ = 0;
 };
 
 } // namespace vt

@@ -216,6 +216,8 @@ void UiSystem::sceneLoaded(World&) {
 
 void UiSystem::beforeRender(World&) {
     layout();
+    fonts_.nextFrame();
+    sprites_.nextFrame();
     draw_.clear();
     draw_.screenWidth = width_;
     draw_.screenHeight = height_;
@@ -244,6 +246,11 @@ void UiSystem::quad(const Transform& tf, const UiRect& local, Color color, const
     q.texture = texture;
     q.rotationDeg = screenTurn(tf);
     draw_.quads.push_back(q);
+}
+
+void UiSystem::releaseUnused(World&) {
+    fonts_.releaseUnused();
+    sprites_.releaseUnused();
 }
 
 void UiSystem::drawItem(const Item& item) {

@@ -67,6 +67,8 @@ public:
     // Reads every picture and font size of the new scene's interface, its hidden screens too, so that
     // opening a screen later neither stalls a frame on files nor grows the caches.
     void sceneLoaded(World&) override;
+    // The faces and pictures the latest frame did not draw go, as the renderer lets go of their textures.
+    void releaseUnused(World&) override;
 
 private:
     struct Item {
