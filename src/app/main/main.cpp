@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -148,8 +149,26 @@ int main(int argc, char** argv) {
     }
     if (args.command == "play") return vt::runDesktop(args.desktop, args.session);
     if (args.command == "bake") {
-        vt::GameSession session(args.session);
-        int failed = vt::bakeAllScenes(session.world());
+        // Loading every scene starts their services (the reminder's schedule, the preferences); a build must
+        // leave the player's own data alone, so they write into a folder of the bake's that goes with it.
+        std::string scratch;
+        if (args.session.dataDir.empty()) {
+            scratch = vt::makeTempFolder("vanteroth-bake-");
+            if (scratch.empty()) {
+                std::fprintf(stderr, "bake: cannot make a temporary data folder\n");
+                return 1;
+            }
+            args.session.dataDir = scratch;
+        }
+        int failed = 0;
+        {
+            vt::GameSession session(args.session);
+            failed = vt::bakeAllScenes(session.world());
+        }
+        if (!scratch.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
         std::printf("baked the navigation meshes; %d scene(s) could not be loaded\n", failed);
         return failed ? 1 : 0;
     }
