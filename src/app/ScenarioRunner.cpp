@@ -2,6 +2,7 @@
 #include "app/ScenarioRunner.h"
 
 #include "app/PlayMonkey.h"
+#include "app/ScratchDataDir.h"
 #include "app/Shot.h"
 #include "platform/core/Data.h"
 #include "platform/core/FieldPath.h"
@@ -525,12 +526,8 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
         return fail(name + ": " + e.what());
     }
 
-    std::string tempDir;
-    if (options.dataDir.empty()) {
-        tempDir = makeTempFolder("vanteroth-sim-");
-        if (tempDir.empty()) return fail("cannot make a temporary data folder");
-        options.dataDir = tempDir;
-    }
+    const ScratchDataDir scratch(options.dataDir, "vanteroth-sim-");
+    if (!scratch.ok()) return fail("cannot make a temporary data folder");
     options.headless = true;
     if (root.get("seed").isInteger()) options.seed = static_cast<uint64_t>(root.get("seed").integer());
     float frameRate =
@@ -572,10 +569,6 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
         } catch (const ScriptError& e) {
             code = fail(name + ": step " + std::to_string(index) + ": " + e.what());
         }
-    }
-    if (!tempDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(tempDir, ec);
     }
     return code;
 }

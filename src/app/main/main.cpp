@@ -2,6 +2,7 @@
 #include "app/Desktop.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "app/ScratchDataDir.h"
 #include "app/Shot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
@@ -10,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -150,25 +150,14 @@ int main(int argc, char** argv) {
     if (args.command == "play") return vt::runDesktop(args.desktop, args.session);
     if (args.command == "bake") {
         // Loading every scene starts their services (the reminder's schedule, the preferences); a build must
-        // leave the player's own data alone, so they write into a folder of the bake's that goes with it.
-        std::string scratch;
-        if (args.session.dataDir.empty()) {
-            scratch = vt::makeTempFolder("vanteroth-bake-");
-            if (scratch.empty()) {
-                std::fprintf(stderr, "bake: cannot make a temporary data folder\n");
-                return 1;
-            }
-            args.session.dataDir = scratch;
+        // leave the player's own data alone.
+        vt::ScratchDataDir scratch(args.session.dataDir, "vanteroth-bake-");
+        if (!scratch.ok()) {
+            std::fprintf(stderr, "bake: cannot make a temporary data folder\n");
+            return 1;
         }
-        int failed = 0;
-        {
-            vt::GameSession session(args.session);
-            failed = vt::bakeAllScenes(session.world());
-        }
-        if (!scratch.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(scratch, ec);
-        }
+        vt::GameSession session(args.session);
+        const int failed = vt::bakeAllScenes(session.world());
         std::printf("baked the navigation meshes; %d scene(s) could not be loaded\n", failed);
         return failed ? 1 : 0;
     }
