@@ -69,10 +69,9 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             ui.setScreenSize(window.width(), window.height());
         }
         if (r.anyPress && video.isPlaying()) video.cancel();
-        // The pointer is the player's again on pause, in menus and dialogs (the hero's camera shows it
-        // whenever it is not looking around) and while the window is in the background.
-        pump.captureMouse(!video.isPlaying() && !world.input().cursorVisible() &&
-                          GameConstants::currentGameState == GameConstants::GameState::GamePlay);
+        // The pointer is the player's again on pause, in menus, dialogs and adverts (the hero's camera shows
+        // it whenever it is not looking around) and while the window is in the background.
+        pump.captureMouse(session.mouseLooksAround());
         if (options.startupReport && video.isPlaying()) video.cancel();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
