@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "state/GameConstants.h"
 #include "world/PlayerWeapon.h"
 #include "world/UserWarnings.h"
@@ -154,6 +155,32 @@ TEST(EnemyAI, TheHealthBarShowsWhatIsLeftOnItsDepthAxisAndGoesWithDeath) {
     EXPECT_FALSE(nav->enabled());
     EXPECT_TRUE(g.getComponent<Rigidbody>()->isKinematic);
     EXPECT_FALSE(g.getComponent<Rigidbody>()->useGravity);
+}
+
+// The bar's long (depth) axis lies across the player's view whichever way the guard turns, so that what is
+// left of his health reads as a length rather than a red square seen end-on.
+TEST(EnemyAI, TheHealthBarLiesAcrossTheViewOfTheMainCamera) {
+    Yard y;
+    // The hero's camera behaviour carries the main camera behind him, off the guard's axes.
+    GameObject& cam = y.world.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    const Camera* camera = &cam.addComponent<Camera>();
+    y.placeHero({3, 0, -20});
+    EnemyAI& g = y.guard("Guard", {0, 0, 0});
+    y.frames(2);
+    PlayerWeapon::AttackEffect(g.transform(), 20, false, false);
+    ASSERT_TRUE(g.healthBarAttached());
+    // Side-on, facing the camera, facing away and at a slant.
+    for (float heading : {90.0f, 180.0f, 0.0f, 35.0f}) {
+        g.transform().setRotation(Quat::euler({0, heading, 0}));
+        y.frames(1);
+        const Transform& bar = g.healthBar->transform();
+        Vec3 view = bar.position() - camera->transform().position();
+        view.y = 0;
+        const Vec3 along = bar.rotation() * Vec3::forward();
+        EXPECT_NEAR(dot(along, view.normalized()), 0, 1e-3f) << heading;
+        EXPECT_NEAR(along.y, 0, 1e-4f) << heading;
+    }
 }
 
 TEST(EnemyAI, ShieldedGuardsShrugOffArrowsAndStarsWithAWarningButStillHunt) {
