@@ -234,8 +234,16 @@ vt::Routine HeroCtrl::HideArrow() {
     --maxArrowContains;
     show(weapons.bow_Arrow, false);
     if (Arrow && ArrowPosition) {
+        // The anchor rides on the chest, which the look-at turns only part of the way (and the drawing pose
+        // turns further), so its own heading is off the aim by as much; the arrow leaves it for the point
+        // the camera aims at instead.
         const vt::Transform& bow = ArrowPosition->transform();
-        world().instantiate(*Arrow, bow.position(), bow.rotation());
+        vt::Quat heading = bow.rotation();
+        if (cam) {
+            const vt::Vec3 toAim = aimPoint() - bow.position();
+            if (toAim.sqrLength() > 1e-6f) heading = vt::Quat::lookRotation(toAim);
+        }
+        world().instantiate(*Arrow, bow.position(), heading);
     }
     isArrowReleased = false;
 }

@@ -222,6 +222,8 @@ public:
     void onAnimatorIK(int layer) override;
     void FeetPlacementIK();
     void AimLookIK();
+    // Where the camera aims: the point the look-at turns him to and the bow shoots at.
+    vt::Vec3 aimPoint() const;
 
 private:
     // The ground step's ragdoll test, on the state sampled in the step before.

@@ -71,9 +71,13 @@ void HeroCtrl::FeetPlacementIK() {
     a->SetIKPosition(vt::IKGoal::RightFoot, right.point + Vec3(0, kAnkleHeight, 0));
 }
 
+vt::Vec3 HeroCtrl::aimPoint() const {
+    const vt::Transform& view = cam->transform();
+    return view.position() + view.forward() * kAimDistance;
+}
+
 void HeroCtrl::AimLookIK() {
     if (baseState != BaseState::Combat || !cam) return;
-    const vt::Transform& view = cam->transform();
-    a->SetLookAtPosition(view.position() + view.forward() * kAimDistance);
+    a->SetLookAtPosition(aimPoint());
     a->SetLookAtWeight(1, 0.5f, 0.7f, 0, 0.5f);
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct FakeHud : vt::Component, HeroHudLink {
@@ -34,7 +37,7 @@ struct FakeWeaponPart : vt::Component, WeaponTarget {
 
 struct Fixture : HeroWorld {
     FakeHud* hud = nullptr;
-    Fixture() {
+    explicit Fixture(const std::function<void(vt::World&)>& scene = {}) : HeroWorld(scene) {
         hud = &world.createObject("HUD").addComponent<FakeHud>();
         hero->mHUD = hud;
     }
@@ -211,6 +214,37 @@ TEST(HeroCombat, TheArrowFliesAndIsCountedOneSecondAfterThePress) {
     EXPECT_FALSE(f.hero->isArrowReleased);
     EXPECT_FALSE(f.anim->GetBool("Attack1"));
     EXPECT_EQ(f.hud->offers, std::vector<bool>{false});
+}
+
+TEST(HeroCombat, WithTheLookAtOnTheArrowLeavesTowardsWhereTheCameraAims) {
+    // The camera behind him, turned and tilted as a player may leave it; the drawing pose and the look-at
+    // both turn the bow, and neither may take the arrow off the camera's aim.
+    struct Case {
+        float pitch, yaw;
+    } cases[] = {{15, 0}, {0, 30}, {-10, -25}, {5, 50}};
+    for (const auto& c : cases) {
+        vt::Transform* view = nullptr;
+        Fixture f([&](vt::World& world) {
+            vt::GameObject& camera = world.createObject("Main Camera");
+            camera.tag = "MainCamera";
+            camera.transform().setPosition({0, 2.5f, -4});
+            camera.transform().setRotation(vt::Quat::euler(c.pitch, c.yaw, 0));
+            view = &camera.transform();
+        });
+        f.rb->isKinematic = true; // he stays where he is, facing +z
+        f.hero->weapons.sword_Holster = nullptr;
+        f.press("SelectWeapon");
+        ASSERT_EQ(f.hero->weaponState, HeroCtrl::WeaponState::Bow);
+        f.seconds(0.4f);
+        f.press("Punch");
+        f.seconds(1.0f);
+        vt::GameObject* arrow = f.world.findAny("Arrow(Clone)");
+        ASSERT_NE(arrow, nullptr);
+        const Vec3 aim = view->position() + view->forward() * 22;
+        const Vec3 toAim = (aim - arrow->transform().position()).normalized();
+        const float off = std::acos(std::min(1.0f, dot(arrow->transform().forward(), toAim))) * 57.29578f;
+        EXPECT_LT(off, 1.0f) << "camera pitch " << c.pitch << ", yaw " << c.yaw;
+    }
 }
 
 TEST(HeroCombat, AGuardsWeaponPartTouchingTheHeroDuringAnAttackStrikesThatGuard) {
