@@ -46,6 +46,11 @@ arena_growth_budget=1.5
 # - 100 guards and townsfolk none of whom any camera sees: at most 0.8 of the frame where the camera sees
 #   them, since out of view they skip posing their bones and handing them to the renderer.
 arena_unseen_budget=0.8
+# - the hero's physics step on foot: 0.1 M, a quarter of the yard frame's budget (a frame at 60 fps holds
+#   at most one 0.02 s step); climbing, swimming and falling as a ragdoll each at most twice that step, so
+#   that no way of moving makes the hero the frame's heaviest object.
+hero_budget=100000
+hero_mode_budget=2
 
 # Runs every measurement in the background, at most one per core, each writing its figures to $work.
 jobs_max="$(nproc)"
@@ -77,6 +82,16 @@ for a in 20 100 500; do
 done
 spawn arena_run 100 30 unseen
 spawn arena_run 100 60 unseen
+# The hero's step in each way of moving; a run whose hero ended up doing something else counts as n/a.
+hero_run() { # name steps [mode]
+  instructions "$build/bench/bench_hero" count ${3:+"$3"} "$2" > "$work/hero.$1.$2" || echo n/a > "$work/hero.$1.$2"
+}
+for m in foot climb swim ragdoll; do
+  mode=$m
+  [ "$m" = foot ] && mode=
+  spawn hero_run "$m" 100 $mode
+  spawn hero_run "$m" 400 $mode
+done
 spawn count startup "$build/vanteroth" sim "$root/bench/game/startup.json"
 spawn count load "$build/vanteroth" sim "$root/bench/game/menu_to_yard.json"
 spawn count phys.engine.20 "$build/bench/bench_physics" engine 20
@@ -113,6 +128,14 @@ in_arena() {
 arena_nav=$(in_arena "vt::NavMeshSystem::frameUpdate(")
 arena_crowd=$(in_arena "dtCrowd::update(")
 arena_growth=$(awk -v a="$arena20" -v b="$arena500" 'BEGIN { printf (a > 0 ? "%.2f" : "n/a"), (b / 500) / (a / 20) }')
+# Instructions per hero step, or n/a when either run failed.
+hero_step() {
+  local a b
+  a=$(cat "$work/hero.$1.100")
+  b=$(cat "$work/hero.$1.400")
+  if [ "$a" = n/a ] || [ "$b" = n/a ]; then echo n/a; else echo $(( (b - a) / 300 )); fi
+}
+hero_foot=$(hero_step foot)
 stat() { sed -n "s/^$1 //p" "$work/stats"; }
 
 yard=$(per yard.1.$short yard.1.$long $((long - short)))
@@ -154,6 +177,15 @@ row "arena frame, 500 guards and townsfolk" "$(M "$arena500")" "$(M $((arena20_b
 row "arena cost per agent, 500 / 20" "$arena_growth" "$arena_growth_budget" ""
 row "arena navigation step / DetourCrowd's update" "$(ratio "$arena_nav" "$arena_crowd")" "$ratio_budget" ""
 row "arena frame, 100 unseen / 100 in view" "$(ratio "$arena100_unseen" "$arena100")" "$arena_unseen_budget" ""
+foot_m=n/a
+[ "$hero_foot" != n/a ] && foot_m=$(M "$hero_foot")
+row "hero step on foot" "$foot_m" "$(M $hero_budget)" "M"
+for m in climb:climbing swim:swimming ragdoll:ragdolling; do
+  n=$(hero_step "${m%%:*}")
+  r=n/a
+  [ "$n" != n/a ] && [ "$hero_foot" != n/a ] && r=$(ratio "$n" "$hero_foot")
+  row "hero step ${m#*:} / on foot" "$r" "$hero_mode_budget" ""
+done
 row "start-up to the first menu frame (headless)" "$(M "$startup")" "$(M $startup_budget)" "M"
 row "menu-to-yard load" "$(M "$load")" "$(M $load_budget)" "M"
 row "peak resident memory in the yard (headless)" "$rss_mb" "$rss_budget_mb" "MB"

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace vt {
 
@@ -57,7 +58,9 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         std::fprintf(stderr, "play: the start scene could not be loaded\n");
         return 1;
     }
-    PlayRecorder recorder(world, o.seed);
+    // Only a recorded run keeps a log of the input's changes.
+    std::optional<PlayRecorder> recorder;
+    if (!options.record.empty()) recorder.emplace(world, o.seed);
     auto last = Clock::now();
     bool reported = false;
     for (;;) {
@@ -85,7 +88,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             video.fillDrawList(list);
             render.present(list);
         } else {
-            if (!options.record.empty()) recorder.beforeFrame(dt);
+            if (recorder) recorder->beforeFrame(dt);
             // The renderer shows the frame at its end.
             world.frame(dt);
             if (options.startupReport && !reported && world.activeScene() == GameConstants::MAIN_SCREEN) {
@@ -96,9 +99,9 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             }
         }
     }
-    if (!options.record.empty()) {
+    if (recorder) {
         std::string error;
-        if (!recorder.write(options.record, error)) {
+        if (!recorder->write(options.record, error)) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
             return 1;
         }

@@ -28,15 +28,15 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-// The held names of one kind that came or went between `before` and `now`, as steps of `key`.
-void changes(const std::set<std::string>& before, const std::set<std::string>& now, const char* key,
-             std::vector<std::string>& steps) {
-    for (const auto& n : now)
-        if (!before.count(n))
-            steps.push_back("{\"" + std::string(key) + "\": " + quoted(n) + ", \"held\": true}");
-    for (const auto& n : before)
-        if (!now.count(n))
-            steps.push_back("{\"" + std::string(key) + "\": " + quoted(n) + ", \"held\": false}");
+// The step that writes one change again.
+std::string replayStep(const InputChange& c) {
+    switch (c.kind) {
+    case InputChange::Kind::Axis:
+        return "{\"axis\": " + quoted(c.name) + ", \"value\": " + number(c.value) + "}";
+    default:
+        return "{\"" + std::string(c.kind == InputChange::Kind::Key ? "setKey" : "setButton") +
+               "\": " + quoted(c.name) + ", \"held\": " + (c.held ? "true" : "false") + "}";
+    }
 }
 
 // The hero's position now, expected within a centimetre.
@@ -48,6 +48,14 @@ std::string positionExpect(const GameObject& hero) {
 
 } // namespace
 
+PlayRecorder::PlayRecorder(World& world, uint64_t seed) : world_(world), seed_(seed) {
+    world_.input().keepChanges(true);
+}
+
+PlayRecorder::~PlayRecorder() {
+    world_.input().keepChanges(false);
+}
+
 void PlayRecorder::begin() {
     started_ = true;
     scene_ = world_.activeScene();
@@ -57,6 +65,15 @@ void PlayRecorder::begin() {
 }
 
 void PlayRecorder::beforeFrame(float unscaledDt) {
+    for (InputChange& c : world_.input().takeChanges()) {
+        // The replay starts on the scene's load, which lets go of everything, so what came before the
+        // load is not part of the run; later loads happen in the replay as they did here.
+        if (c.kind == InputChange::Kind::Cleared) {
+            if (!started_) pending_.clear();
+            continue;
+        }
+        pending_.push_back(std::move(c));
+    }
     if (!started_) {
         if (world_.activeScene().empty() || !world_.findWithTag("Player")) return;
         begin();
@@ -64,20 +81,8 @@ void PlayRecorder::beforeFrame(float unscaledDt) {
     // Once a second, where the hero stands: a replay that drifts says from when.
     if (++frames_ % kCheckpointFrames == 0)
         if (GameObject* hero = world_.findWithTag("Player")) steps_.push_back(positionExpect(*hero));
-    const InputState& in = world_.input();
-    for (const auto& [axis, value] : in.axisValues()) {
-        auto it = axes_.find(axis);
-        const float was = it == axes_.end() ? 0.0f : it->second;
-        if (value != was)
-            steps_.push_back("{\"axis\": " + quoted(axis) + ", \"value\": " + number(value) + "}");
-        axes_[axis] = value;
-    }
-    const std::vector<std::string> buttons = in.heldButtons(false), keys = in.heldButtons(true);
-    const std::set<std::string> buttonsNow(buttons.begin(), buttons.end()), keysNow(keys.begin(), keys.end());
-    changes(buttons_, buttonsNow, "setButton", steps_);
-    changes(keys_, keysNow, "setKey", steps_);
-    buttons_ = buttonsNow;
-    keys_ = keysNow;
+    for (const InputChange& c : pending_) steps_.push_back(replayStep(c));
+    pending_.clear();
     steps_.push_back("{\"frame\": " + number(unscaledDt) + "}");
 }
 

@@ -2,11 +2,9 @@
 // script that the runner replays to the same state, so that a player's bug report becomes a test.
 #pragma once
 
-#include "platform/core/Math.h"
+#include "platform/core/InputState.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +15,15 @@ class World;
 class PlayRecorder {
 public:
     // Recording starts with the first scene that holds the hero; `seed` is the random seed it restarts.
-    PlayRecorder(World& world, uint64_t seed) : world_(world), seed_(seed) {}
+    // From here on the world's input logs its changes for the recorder to take.
+    PlayRecorder(World& world, uint64_t seed);
+    ~PlayRecorder();
+    PlayRecorder(const PlayRecorder&) = delete;
+    PlayRecorder& operator=(const PlayRecorder&) = delete;
 
     // Before each frame, with that frame's input already written: starts the recording once the hero's
-    // scene is up, and takes down what changed since the previous frame.
+    // scene is up, and takes down every change since the previous frame in the order it was written, so
+    // that a tap inside one long frame replays as that tap.
     void beforeFrame(float unscaledDt);
     bool recording() const { return started_; }
     // The script: the scene, the seed, the input and frame steps, and the hero's final position expected
@@ -36,8 +39,8 @@ private:
     std::string scene_;
     // One JSON text per step.
     std::vector<std::string> steps_;
-    std::map<std::string, float> axes_;
-    std::set<std::string> buttons_, keys_;
+    // Input changes not yet written as steps.
+    std::vector<InputChange> pending_;
     int frames_ = 0;
     static constexpr int kCheckpointFrames = 60;
 };

@@ -43,6 +43,8 @@ constexpr float kPullUpStep = 0.6f;
 // The animator's flags that start a climb, and those of the moves while climbing.
 constexpr const char* kStartFlags[] = {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort"};
 constexpr const char* kMoveFlags[] = {"Top", "Overhang", "HangL", "HangR", "CornerL", "CornerR", "WallClimb"};
+// While he holds on, his capsule keeps this clear of the wall that his hands are on.
+constexpr float kWallClearance = 0.02f;
 // A scale this close to zero has no inside to measure a hand in.
 constexpr float kZeroScale = 1e-4f;
 
@@ -152,8 +154,20 @@ void HeroCtrl::CheckClimb() {
     climbLong = hit.distance > 1;
 }
 
+void HeroCtrl::setCapsuleBack(float back, bool keepPlace) {
+    if (!col || back == capsuleBack_) return;
+    if (keepPlace) hero->setPosition(hero->position() + hero->forward() * (back - capsuleBack_));
+    col->center.z += capsuleBack_ - back;
+    col->markChanged();
+    capsuleBack_ = back;
+}
+
 void HeroCtrl::_Climb() {
     st = a->GetCurrentAnimatorStateInfo(0);
+    // His hands on the handhold put his origin nearer the wall than his capsule's radius: while he holds
+    // on, the capsule sits back from the origin so that it stays out of the wall.
+    if (col && rb && rb->isKinematic)
+        setCapsuleBack(std::max(0.0f, col->radius + kWallClearance - climbOffsetToWall), false);
     // Every move below measures against the climbed object; without one there is nothing to hold.
     if (!curT && climbState != ClimbState::None) climbState = ClimbState::None;
     switch (climbState) {
@@ -321,8 +335,12 @@ void HeroCtrl::PullUp() {
     }
     if (t <= kPullUpStep) hero->setPosition(hero->position() + hero->forward() * (dt * climbSpeed * 2.5f));
     if (!rb) return;
-    // On the top he stands on his own feet: physics again, with only his fall kept.
-    if (t > kPullUpStep) rb->isKinematic = false;
+    // On the top he stands on his own feet: physics again, with only his fall kept, and his capsule
+    // back under him, away from the edge.
+    if (t > kPullUpStep) {
+        rb->isKinematic = false;
+        setCapsuleBack(0, false);
+    }
     if (!rb->isKinematic) rb->setVelocity(Vec3(0, rb->velocity().y, 0));
 }
 
@@ -337,6 +355,9 @@ void HeroCtrl::MatchP(float dist, float desiredDist, Vec3 positive, Vec3 negativ
 void HeroCtrl::ExitClimb() {
     if (!animCtrl.climb) return;
     if (rb) rb->isKinematic = false;
+    // Letting go at the wall: he steps back onto where his capsule was, rather than the physics pushing
+    // it out of the wall.
+    setCapsuleBack(0, true);
     isTop = false;
     isOverhang = false;
     if (curT) hero->setRotation(vt::Quat::euler(0, curT->eulerAngles().y, 0));

@@ -323,6 +323,10 @@ private:
     bool measurable(const vt::Transform& t);
     // Climbables already reported for their scale, by instance id.
     std::vector<uint64_t> scaleReported_;
+    // Sets the capsule back by `back` behind his origin (0: where it rests); with `keepPlace` the origin
+    // moves instead, so that the capsule stays where it is.
+    void setCapsuleBack(float back, bool keepPlace);
+    float capsuleBack_ = 0;
 };
 
 template <> struct vt::EnumNames<HeroCtrl::BaseState> {

@@ -207,6 +207,57 @@ TEST(HeroClimb, GrabsALedgeHangsAtItsDistanceAndDropsOffItsEnd) {
     EXPECT_LT(w.ninja->transform().position().z, 0.5f - 0.3f + 0.01f);
 }
 
+// Whether the hero's capsule overlaps a collider of `layers`, tested with spheres along its axis a hair
+// smaller than it, so that a capsule resting against a wall does not count.
+bool capsuleInside(HeroWorld& w, vt::LayerMask layers) {
+    const auto& col = *w.ninja->getComponent<vt::CapsuleCollider>();
+    const Vec3 c = col.worldCenter(), up = w.ninja->transform().up();
+    const float r = col.radius - 0.005f, half = col.height / 2 - col.radius;
+    for (float along : {-half, 0.0f, half})
+        if (w.physics.checkSphere(c + up * along, r, layers)) return true;
+    return false;
+}
+
+TEST(HeroClimb, HoldingOnKeepsTheHandsInPlaceAndTheCapsuleOutOfTheWall) {
+    // The walls are on layer 0; the handholds on layer 9 are in his hands, not his body.
+    const vt::LayerMask walls = vt::LayerMask::only(0);
+    {
+        SCOPED_TRACE("hanging at a ledge, 0.2 out from the wall's face at z = 0.5");
+        LedgeWorld w;
+        w.climb();
+        ASSERT_TRUE(w.hangs());
+        w.frames(60);
+        EXPECT_NEAR(w.local().z, -0.2f, 0.02f) << "the hands stay on the ledge";
+        EXPECT_NEAR(w.local().y, -2.12f, 0.02f);
+        EXPECT_FALSE(capsuleInside(w, walls));
+        // Letting go, he drops from where his capsule was and stands clear of the wall.
+        w.press("Jump");
+        ASSERT_TRUE(w.until([&] { return w.hero->baseState == Base::Base && w.hero->grounded; }, 3));
+        w.frames(30);
+        const auto& col = *w.ninja->getComponent<vt::CapsuleCollider>();
+        EXPECT_EQ(col.center, Vec3(0, 0.9f, 0)) << "the capsule is back under him";
+        EXPECT_FALSE(capsuleInside(w, walls));
+        EXPECT_LE(w.ninja->transform().position().z, 0.5f - col.radius + 0.01f);
+    }
+    {
+        SCOPED_TRACE("half way up a climbing wall");
+        HeroWorld w([](vt::World& world) {
+            vt::GameObject* g = world.instantiate(*world.loadTemplate("templates/kit/ClimbingWall.json"));
+            g->transform().setPosition({0, 0, 1});
+        });
+        w.frames(20);
+        w.world.input().setAxis("Vertical", 1);
+        w.frames(2);
+        w.press("Climb");
+        ASSERT_EQ(w.hero->climbState, Climb::Wall);
+        w.frames(120);
+        ASSERT_EQ(w.hero->climbState, Climb::Wall);
+        EXPECT_GT(w.ninja->transform().position().y, 0.5f);
+        EXPECT_NEAR(w.ninja->transform().position().z, 0.7f - 0.2f, 0.02f) << "the hands stay on the boards";
+        EXPECT_FALSE(capsuleInside(w, walls));
+    }
+}
+
 TEST(HeroClimb, ShimmyIsQuickInOneHalfOfTheCycleBySide) {
     for (float side : {1.0f, -1.0f}) {
         SCOPED_TRACE(side);

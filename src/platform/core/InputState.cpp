@@ -4,15 +4,19 @@
 #include "World.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vt {
 
 void InputState::setAxis(std::string_view name, float value) {
     auto it = axes_.find(name);
-    if (it == axes_.end())
+    if (it == axes_.end()) {
         axes_.emplace(std::string(name), value);
-    else
+        logChange(InputChange::Kind::Axis, name, value, false);
+    } else if (it->second != value) {
         it->second = value;
+        logChange(InputChange::Kind::Axis, name, value, false);
+    }
     auto peak = peaks_.find(name);
     if (peak == peaks_.end())
         peaks_.emplace(std::string(name), value);
@@ -36,6 +40,11 @@ void InputState::setButton(std::string_view name, bool held) {
     Button& b = it->second;
     if (b.held == held) return;
     b.held = held;
+    const std::string prefix = keyName("");
+    if (name.substr(0, prefix.size()) == prefix)
+        logChange(InputChange::Kind::Key, name.substr(prefix.size()), 0, held);
+    else
+        logChange(InputChange::Kind::Button, name, 0, held);
     if (held) {
         b.downFrame = b.downStep = true;
     } else {
@@ -83,6 +92,20 @@ void InputState::clear() {
     buttons_.clear();
     axes_.clear();
     peaks_.clear();
+    logChange(InputChange::Kind::Cleared, "", 0, false);
+}
+
+void InputState::keepChanges(bool keep) {
+    keepChanges_ = keep;
+    if (!keep) changes_.clear();
+}
+
+std::vector<InputChange> InputState::takeChanges() {
+    return std::exchange(changes_, {});
+}
+
+void InputState::logChange(InputChange::Kind kind, std::string_view name, float value, bool held) {
+    if (keepChanges_) changes_.push_back({kind, std::string(name), value, held});
 }
 
 } // namespace vt

@@ -11,6 +11,20 @@ namespace vt {
 
 struct Time;
 
+// One change of the input as it was written, for recording a run.
+struct InputChange {
+    enum class Kind {
+        Axis,   // name, value
+        Button, // name, held
+        Key,    // name (without its name space), held
+        Cleared // everything let go at once (a scene change)
+    };
+    Kind kind = Kind::Axis;
+    std::string name;
+    float value = 0;
+    bool held = false;
+};
+
 class InputState {
 public:
     explicit InputState(const Time& time) : time_(time) {}
@@ -47,6 +61,10 @@ public:
     // Every axis written so far and the buttons (or keys) held now, for recording a run.
     const std::map<std::string, float, std::less<>>& axisValues() const { return axes_; }
     std::vector<std::string> heldButtons(bool keys) const;
+    // While kept, every change is logged in the order written until taken: a key pressed and let go within
+    // one frame is then the press and the release it was, where the state before the frame shows nothing.
+    void keepChanges(bool keep);
+    std::vector<InputChange> takeChanges();
 
     // Whether the game's window has the focus and the application is in the foreground; the desktop layer
     // writes it, and the game pauses play when it goes false.
@@ -59,6 +77,7 @@ public:
 
 private:
     static std::string keyName(std::string_view k) { return "key:" + std::string(k); }
+    void logChange(InputChange::Kind kind, std::string_view name, float value, bool held);
     struct Button {
         bool held = false;
         bool downFrame = false, upFrame = false;
@@ -68,6 +87,8 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, float, std::less<>> peaks_;
     std::map<std::string, Button, std::less<>> buttons_;
+    bool keepChanges_ = false;
+    std::vector<InputChange> changes_;
     bool cursorVisible_ = true;
     bool appFocused_ = true;
 };
