@@ -4,6 +4,7 @@
 #include "hud/HUD.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "services/CustomAnalytics.h"
 #include "state/GameConstants.h"
@@ -49,6 +50,8 @@ void CutSceneText::start() {
 void CutSceneText::update() {
     if (isAnimationStarted || !mHUD || mHUD->currentMeue != HUD::GP_Menus::GamePlayHUD) return;
     isAnimationStarted = true;
+    // The camera waits switched off, so that the objective is read over the map view.
+    if (auto* lens = getComponent<vt::Camera>()) lens->setEnabled(true);
     if (auto* animator = getComponent<vt::Animator>()) animator->setEnabled(true);
     HUD::show(mHUD->controlsGroup(), false);
 }

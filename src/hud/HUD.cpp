@@ -95,10 +95,12 @@ VT_COMPONENT(HUD) {
         .field("currentMeue", &HUD::currentMeue)
         .field("isSurrikenSelected", &HUD::isSurrikenSelected)
         .field("isWatchVideoForReward", &HUD::isWatchVideoForReward)
-        .field("isWarnningDisplayed", &HUD::isWarnningDisplayed);
+        .field("isWarnningDisplayed", &HUD::isWarnningDisplayed)
+        .field("settingsScreen", &HUD::settingsScreen);
     t.method("Back", &HUD::Back)
         .method("PauseLevel", &HUD::PauseLevel)
         .method("ResumeLevel", &HUD::ResumeLevel)
+        .method("OpenSettings", &HUD::OpenSettings)
         .method("LevelObjective", &HUD::LevelObjective)
         .method("HideLevelObjective", &HUD::HideLevelObjective)
         .method("changeMapCameraStatus", &HUD::changeMapCameraStatus)
@@ -173,12 +175,14 @@ void HUD::start() {
 }
 
 void HUD::update() {
-    if (world().input().keyDown("Escape")) Back();
+    // While the settings screen is open the back key is its own: it closes the screen, not the pause.
+    if (world().input().keyDown("Escape") && !openSettings_) Back();
     pauseWhenAway();
     if (!mPlayerConroller) {
         if (vt::GameObject* ninja = world().find("Ninja")) {
             mPlayerConroller = ninja->getComponent<HeroCtrl>();
             if (mPlayerConroller) setPlayerStatus();
+            takeLevelMap();
         }
         return;
     }
@@ -276,6 +280,12 @@ void HUD::PauseLevel() {
     CustomAnalytics::logDesignEvent("Paused Level");
 }
 
+void HUD::OpenSettings() {
+    if (openSettings_) return;
+    playSound(0);
+    if (vt::GameObject* screen = settingsScreen.get(world())) openSettings_ = world().instantiate(*screen);
+}
+
 void HUD::ResumeLevel() {
     playSound(0);
     playMusic(1);
@@ -315,6 +325,14 @@ void HUD::changeMapCameraStatus() {
     const bool wasOn = isMapCamVisible;
     isMapCamVisible = !wasOn;
     showSprite(showCamBtn, mapCamBtnSprites, wasOn ? 1 : 0);
+    show(mapEnv, isMapCamVisible);
+    show(mMapCam, isMapCamVisible);
+}
+
+void HUD::takeLevelMap() {
+    if (mMapCam && mapEnv) return;
+    if (!mMapCam) mMapCam = world().findWithTag("MapCamera");
+    if (!mapEnv) mapEnv = world().findWithTag("MapEnvironment");
     show(mapEnv, isMapCamVisible);
     show(mMapCam, isMapCamVisible);
 }

@@ -10,6 +10,7 @@
 #include "menu/IQRVStore.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
+#include "platform/core/TemplateRef.h"
 #include "platform/core/World.h"
 #include "services/RewardedVideoListenrer.h"
 #include "world/UserWarnings.h"
@@ -99,6 +100,8 @@ public:
     bool isSurrikenSelected = false;
     bool isWatchVideoForReward = false;
     bool isWarnningDisplayed = false;
+    // The settings screen that the pause menu opens over the level.
+    vt::TemplateRef settingsScreen;
 
     // ---- Start-up, frame watch, menus, map and controls (HUD.cpp)
     void start() override;
@@ -108,6 +111,8 @@ public:
     void Back();
     void PauseLevel();
     void ResumeLevel();
+    // Opens the settings screen over the pause menu; its own back key and close button return to it.
+    void OpenSettings();
     void LevelObjective();
     void HideLevelObjective();
     void changeMapCameraStatus();
@@ -196,8 +201,12 @@ private:
     void endLevel(GP_Menus endMenu);
     // The window lost focus or the application went to the background during play.
     void pauseWhenAway();
+    // A story level is built after the HUD has started, so the map camera and environment that it brings
+    // (tagged "MapCamera" and "MapEnvironment") are taken with its hero and shown as the map view stands.
+    void takeLevelMap();
 
     std::shared_ptr<vt::SceneLoad> leaving_;
+    vt::Ref<vt::GameObject> openSettings_;
     bool wasFocused_ = true;
 };
 

@@ -127,7 +127,7 @@ const Place kAccept{{380, 545}, 240}, kClaim{{490, 530}, 260}, kCloseRewards{{79
 const Place kPlay{{310, 275}, 420}, kTrainingYard{{310, 375}, 420};
 const Place kChooseMission{{1090, 640}, 300}, kPreviousNinja{{120, 360}, 90}, kPlayLevel{{1090, 640}, 300};
 // The level's own menus: its objective and its pause.
-const Place kObjectivePlay{{640, 530}, 420}, kPausedHome{{640, 470}, 420};
+const Place kObjectivePlay{{640, 530}, 420}, kPausedHome{{640, 520}, 420};
 
 // Corners of the first two level buttons: the first carries the selection mark, the second its lock.
 const Spot kLevel0Corner{290, 198}, kLevel1Corner{440, 198};

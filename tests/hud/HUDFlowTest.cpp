@@ -2,6 +2,7 @@
 // won or lost level with its coins, unlock and follow-up menus, the revive, the ammunition offers, the
 // layout of the attack buttons, the cut-scene lines and their skip, and the one warning per level.
 #include "app/GameSession.h"
+#include "camera/HeroCamera.h"
 #include "common/TempDir.h"
 #include "common/TestSession.h"
 #include "hero/HeroCtrl.h"
@@ -14,12 +15,18 @@
 #include "platform/core/World.h"
 #include "platform/net/WebRequest.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 #include "services/AdMediationManager.h"
 #include "state/GameConstants.h"
+#include "state/GameSettings.h"
 #include "world/EnemyWaveController.h"
+#include "world/Ring.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +60,23 @@ struct Arena {
     HeroCtrl* hero = nullptr;
     SceneLog* scenes = nullptr;
 
-    // `heroHealth`: the hero's health when he starts, which is also his total.
-    explicit Arena(std::map<std::string, int> prefs = {}, int heroHealth = 0) {
+    // `heroHealth`: the hero's health when he starts, which is also his total. `castleLevel`: that story
+    // level in the gameplay scene instead of the arena; its hero arrives with the level, in the first frame.
+    explicit Arena(std::map<std::string, int> prefs = {}, int heroHealth = 0, int castleLevel = -1) {
         session = test::startSession(dir, std::move(prefs));
         Log::clearCapture();
-        EXPECT_TRUE(world().loadSceneNow("Arena"));
+        GameConstants::currentLevel = std::max(castleLevel, 0);
+        EXPECT_TRUE(world().loadSceneNow(castleLevel < 0 ? "Arena" : "Mec_CharSys_01"));
         GameObject* h = world().find("HUD");
         hud = h ? h->getComponent<HUD>() : nullptr;
+        EXPECT_NE(hud, nullptr);
+        scenes = &world().addSystem<SceneLog>();
+        if (castleLevel >= 0) frames(2);
         GameObject* n = world().find("Ninja");
         hero = n ? n->getComponent<HeroCtrl>() : nullptr;
-        EXPECT_NE(hud, nullptr);
         EXPECT_NE(hero, nullptr);
         if (hero && heroHealth > 0) hero->currentHealth = heroHealth;
-        scenes = &world().addSystem<SceneLog>();
-        frames(2);
+        if (castleLevel < 0) frames(2);
     }
     ~Arena() {
         session.reset();
@@ -197,6 +207,133 @@ TEST(HUD, TheMapGoesOffAtFiveSecondsAndDismissingTheObjectiveTogglesIt) {
         EXPECT_EQ(a.hud->isMapCamVisible, c.mapAfter)
             << "nothing changes later, dismissed at " << c.dismissAt;
     }
+}
+
+// The colour of a picture's pixel at a screen point (origin lower left).
+Color pixelAt(const PixelImage& img, Vec3 screen) {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
+    const int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+}
+
+float colourDistance(Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+bool inside(const Transform& t, const GameObject& root) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (&p->gameObject() == &root) return true;
+    return false;
+}
+
+TEST(HUD, ACastleLevelPlaysWithTheHUDsControlsAndItsMapViewShowsTheLevelFromAbove) {
+    constexpr int kWidth = 1280, kHeight = 720;
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Arena a({}, 0, level);
+        GameObject* root = a.world().find("Level" + std::to_string(level) + "(Clone)");
+        ASSERT_NE(root, nullptr);
+
+        // One set of on-screen controls, the HUD's: a second one under the level would take presses too.
+        std::vector<Joystick*> sticks;
+        for (const auto& o : a.world().objects())
+            if (auto* j = o->getComponent<Joystick>(); j && !o->isTemplate() && !o->isDestroyed())
+                sticks.push_back(j);
+        ASSERT_EQ(sticks.size(), 1u);
+        EXPECT_EQ(sticks.front(), a.hud->leftStick());
+        EXPECT_TRUE(inside(sticks.front()->transform(), *a.hud->controlsGroup()));
+
+        // The map view the HUD toggles is the level's own, the one the hero's camera carries.
+        ASSERT_NE(a.hud->mMapCam.get(), nullptr);
+        ASSERT_NE(a.hud->mapEnv.get(), nullptr);
+        EXPECT_TRUE(inside(a.hud->mMapCam->transform(), *root));
+        EXPECT_TRUE(inside(a.hud->mapEnv->transform(), *root));
+        EXPECT_EQ(a.hero->getComponent<HeroCamera>()->mapCam.get(), &a.hud->mMapCam->transform());
+        auto* map = a.hud->mMapCam->getComponent<Camera>();
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(map->isActiveAndEnabled());
+        for (Camera* other : a.world().all<Camera>()) {
+            if (other == map) continue;
+            EXPECT_LT(other->depth, map->depth) << objectPath(other->gameObject());
+        }
+
+        // It looks straight down with the goal, its beacon above it and the hero's start in view.
+        EXPECT_GT(dot(map->transform().forward(), Vec3::down()), 0.99f);
+        Ring* ring = nullptr;
+        for (Ring* r : a.world().all<Ring>()) ring = r;
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(a.hud->mapEnv->transform().childCount(), 1);
+        const Vec3 above = a.hud->mapEnv->transform().getChild(0)->position();
+        EXPECT_NEAR(above.x, ring->transform().position().x, 0.01f);
+        EXPECT_NEAR(above.z, ring->transform().position().z, 0.01f);
+        const Vec3 goal = map->worldToScreenPoint(above, kWidth, kHeight);
+        const Vec3 start = map->worldToScreenPoint(a.hero->transform().position(), kWidth, kHeight);
+        for (Vec3 s : {map->worldToScreenPoint(ring->transform().position(), kWidth, kHeight), goal, start}) {
+            EXPECT_GT(s.z, 0);
+            EXPECT_TRUE(s.x > 0 && s.x < kWidth && s.y > 0 && s.y < kHeight) << s.x << ", " << s.y;
+        }
+
+        // Drawn as the objective shows it (the menus aside), the goal's beacon glows gold and the ground
+        // reads as ground, not the fog's colour.
+        OffscreenRenderer target;
+        if (!target.open(kWidth, kHeight)) GTEST_SKIP() << "no off-screen GL on this machine";
+        HUD::show(a.hud->menuGroup(), false);
+        a.frames(1);
+        target.render(a.world());
+        const PixelImage img = target.readPixels();
+        const Color beacon = pixelAt(img, goal);
+        EXPECT_GT(beacon.r, 0.8f);
+        EXPECT_GT(beacon.r, beacon.b + 0.3f);
+        const RenderSettings* look = a.world().all<RenderSettings>().first();
+        ASSERT_NE(look, nullptr);
+        const Vec3 ground =
+            map->worldToScreenPoint(a.hero->transform().position() + Vec3{2, 0, 2}, kWidth, kHeight);
+        EXPECT_GT(colourDistance(pixelAt(img, ground), look->fogColor), 0.25f);
+        HUD::show(a.hud->menuGroup(), true);
+
+        // Dismissed at once, the map goes and the cut scene's camera, which waited switched off, flies.
+        Camera* flight = a.world().findWithTag("CutSceneCamera")->getComponent<Camera>();
+        EXPECT_FALSE(flight->enabled());
+        a.click("Menus/LevelObjective/Panel/Play");
+        a.frames(1);
+        EXPECT_FALSE(a.hud->mMapCam->activeSelf());
+        EXPECT_FALSE(a.hud->mapEnv->activeSelf());
+        EXPECT_TRUE(flight->isActiveAndEnabled());
+    }
+}
+
+TEST(HUD, SettingsOpenOverThePauseTakeEffectAtOnceAndTheBackKeyReturnsToThePause) {
+    Arena a;
+    a.back();
+    a.click("Controls/Status/Pause");
+    ASSERT_EQ(GameConstants::currentGameState, GS::LevelPaused);
+    a.click("Menus/LevelPaused/Panel/Settings");
+    a.click("Menus/LevelPaused/Panel/Settings");
+    std::vector<GameObject*> screens;
+    for (const auto& o : a.world().objects())
+        if (o->name == "Settings(Clone)" && !o->isDestroyed()) screens.push_back(o.get());
+    ASSERT_EQ(screens.size(), 1u) << "a second press opens no second screen";
+    EXPECT_EQ(GameConstants::currentGameState, GS::LevelPaused);
+    EXPECT_EQ(a.world().time().timeScale, 1);
+
+    // A change applies to the level being played, not only to the next one.
+    auto* view = a.hero->getComponent<HeroCamera>();
+    const bool inverted = view->invertMouseY;
+    ASSERT_NE(a.world().find("Settings(Clone)/Shade/Frame/General/Row4/Up"), nullptr);
+    a.world().find("Settings(Clone)/Shade/Frame/General/Row4/Up")->getComponent<Button>()->click();
+    a.frames(1);
+    EXPECT_EQ(view->invertMouseY, !inverted);
+    EXPECT_EQ(a.world().service<SettingsStore>()->settings().invertY, !inverted);
+
+    // The back key closes the settings and nothing else; the next one resumes.
+    a.back();
+    EXPECT_EQ(a.world().find("Settings(Clone)"), nullptr);
+    EXPECT_EQ(GameConstants::currentGameState, GS::LevelPaused);
+    EXPECT_TRUE(a.menuShown(Menu::LevelPaused));
+    a.back();
+    EXPECT_EQ(GameConstants::currentGameState, GS::GamePlay);
 }
 
 TEST(HUD, AWonLevelSlowsDownPaysUnlocksAndOpensItsMenuTwoRealSecondsLater) {

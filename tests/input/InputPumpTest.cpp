@@ -41,6 +41,14 @@ struct PumpFixture {
         e.button.x = x, e.button.y = y;
         SDL_PushEvent(&e);
     }
+    // A window event, taken in at once.
+    void window(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+        pump.poll();
+    }
     static void mouseMove(int x, int y, int dx, int dy) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -184,25 +192,49 @@ TEST(InputPump, MouseClicksWidgetsAndLooksAroundOtherwise) {
     EXPECT_EQ(f.in.axis("Mouse X"), 0);
 }
 
+TEST(InputPump, TheFreeMouseHoversWidgetsAndLeavesThemWhenItGoesOrLooks) {
+    PumpFixture f;
+    Document scene = Document::parse(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Resume", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [200, 80]}}, {"type": "Image"}, {"type": "Button"}]}]}]})");
+    ASSERT_TRUE(f.world.buildFromData(scene.root(), "pump-test.json"));
+    Button* resume = f.world.find("Canvas/Resume")->getComponent<Button>();
+
+    f.mouseMove(640, 360, 5, 5);
+    f.pump.poll();
+    EXPECT_TRUE(resume->isHovered());
+    f.mouseMove(100, 100, -540, -260);
+    f.pump.poll();
+    EXPECT_FALSE(resume->isHovered());
+
+    f.mouseMove(640, 360, 540, 260);
+    f.pump.poll();
+    f.window(SDL_WINDOWEVENT_LEAVE);
+    EXPECT_FALSE(resume->isHovered()) << "the pointer left the window";
+
+    // Held for looking around, the mouse's place is no pointer's.
+    f.mouseMove(640, 360, 0, 1);
+    f.pump.poll();
+    f.pump.captureMouse(true);
+    EXPECT_FALSE(resume->isHovered());
+    f.mouseMove(640, 360, 3, 0);
+    f.pump.poll();
+    EXPECT_FALSE(resume->isHovered());
+}
+
 TEST(InputPump, TheMouseIsHeldOnlyWhileWantedAndTheWindowHasFocus) {
     PumpFixture f;
-    auto window = [&](SDL_WindowEventID id) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = static_cast<Uint8>(id);
-        SDL_PushEvent(&e);
-        f.pump.poll();
-    };
     EXPECT_FALSE(f.pump.mouseCaptured());
     f.pump.captureMouse(true);
     EXPECT_TRUE(f.pump.mouseCaptured());
-    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    f.window(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(f.pump.mouseCaptured()) << "released while the window is in the background";
-    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    f.window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(f.pump.mouseCaptured()) << "taken again on return";
     f.pump.captureMouse(false);
     EXPECT_FALSE(f.pump.mouseCaptured());
-    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    f.window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(f.pump.mouseCaptured()) << "focus alone does not take it on pause";
 }
 

@@ -112,6 +112,50 @@ TEST(Button, ClickNeedsAnInteractableActiveButton) {
     EXPECT_EQ(heard, 2);
 }
 
+TEST(Button, TheRestingPointerHighlightsTheButtonUnderItBesideTheFocus) {
+    UiFixture f;
+    f.build(kMenu);
+    GameObject& g = f.object("Canvas/Play");
+    Button* play = g.getComponent<Button>();
+    const Vec2 centre{640, 360}, away{100, 650}, onSlider{640, 160};
+
+    f.ui.pointerHover(centre);
+    EXPECT_TRUE(play->isHovered());
+    EXPECT_EQ(play->tint(), play->hoverColor);
+    // Onto another widget and onto nothing: the highlight goes with the pointer.
+    f.ui.pointerHover(onSlider);
+    EXPECT_FALSE(play->isHovered());
+    f.ui.pointerHover(centre);
+    f.ui.pointerHover(away);
+    EXPECT_EQ(play->tint(), play->normalColor);
+
+    // A press and the keyboard focus both outrank the hover, and the focus stays when the pointer leaves.
+    f.ui.pointerHover(centre);
+    play->focused = true;
+    EXPECT_EQ(play->tint(), play->highlightedColor);
+    ASSERT_TRUE(f.ui.pointerDown(0, centre));
+    EXPECT_EQ(play->tint(), play->pressedColor);
+    f.ui.pointerUp(0, {640, 500});
+    f.ui.pointerGone();
+    EXPECT_FALSE(play->isHovered());
+    EXPECT_EQ(play->tint(), play->highlightedColor);
+    play->focused = false;
+
+    // A panel that closes under a still pointer takes its highlight along; when it opens again under the
+    // pointer, the next frame's layout finds the button there.
+    f.ui.pointerHover(centre);
+    g.setActive(false);
+    EXPECT_FALSE(play->isHovered());
+    g.setActive(true);
+    EXPECT_FALSE(play->isHovered());
+    f.ui.beforeRender(f.world);
+    EXPECT_TRUE(play->isHovered());
+    f.object("Canvas").setActive(false);
+    f.ui.beforeRender(f.world);
+    f.object("Canvas").setActive(true);
+    EXPECT_FALSE(play->isHovered());
+}
+
 TEST(Slider, ValuesClampRoundAndReachTheirListeners) {
     UiFixture f;
     f.build(kMenu);

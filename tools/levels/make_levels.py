@@ -9,6 +9,7 @@ level's own layout is its function. The output is the same on every run.
 ASSET_FOLDER defaults to the game's assets/; the test suite writes elsewhere and compares.
 """
 import json
+import math
 import os
 import sys
 
@@ -16,8 +17,10 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 KIT = "templates/kit/"
 # Guards and townsfolk stand on layer 10 (their own crowd layer); the plan's markers keep to the last one.
 MAP_LAYER = 31
-# Every layer but the map's: the plan is drawn only by the map camera.
+# Every layer but the map's: its markers are drawn only by the map camera.
 WORLD_LAYERS = [layer for layer in range(32) if layer != MAP_LAYER]
+# The map camera's vertical field of view, in degrees.
+MAP_FOV = 55
 
 
 def piece(name, kit, pos, rot=None, scale=None, **extra):
@@ -113,25 +116,31 @@ def look(sky, fog, fog_start, fog_end, sun_rot, sun_color, sun_intensity, amb_sk
     ]
 
 
-def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
+def hero_and_cameras(spawn, facing, sky, hx, hz, ring_at, arrows=5, stars=5):
     """The hero at his spawn, the main camera behind him, the map camera with the map environment it alone
-    shows (the floor plan in flat colours), the sound manager and the on-screen controls. The hero carries
-    the arrows and throwing stars the story has given him by this level."""
+    shows (a beacon over the goal ring) and the sound manager; the on-screen controls are the HUD's. The
+    hero carries the arrows and throwing stars the story has given him by this level."""
     main = {"name": "Main Camera", "tag": "MainCamera", "position": [spawn[0], 3, spawn[2] - 5],
             "rotation": [15, facing, 0],
             "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 200,
                                                           "backgroundColor": sky, "cullingMask": WORLD_LAYERS}}]}
-    # Put away until the HUD's map button shows it; it takes the main camera's pose and draws the plan over
-    # the view.
-    map_cam = {"id": "mapCam", "name": "MapCamera", "active": False, "position": [0, 60, 0],
+    # The HUD shows it for its map view and takes it by its tag: the level is built after the HUD starts.
+    # It starts high over the middle of the level, north up, high enough for the whole length of the yard
+    # to fit its view; the hero's camera carries it along once he moves. From up there the fog would hide
+    # everything, so it draws without it.
+    height = round((hz + 3) / math.tan(math.radians(MAP_FOV / 2)), 1)
+    map_cam = {"id": "mapCam", "name": "MapCamera", "tag": "MapCamera", "position": [0, height, 0],
                "rotation": [90, 0, 0],
                "components": [{"type": "Camera",
-                               "fields": {"depth": 1, "clearFlags": "SolidColor", "backgroundColor": "#1c2026",
-                                          "cullingMask": [MAP_LAYER, 8], "farClipPlane": 200}}]}
-    map_env = {"name": "MapEnvironment", "layer": MAP_LAYER, "children": [
-        {"name": "Plan", "layer": MAP_LAYER, "position": [0, 0.05, 0], "scale": [hx / 5.0, 1, hz / 5.0],
-         "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": False,
-                                                             "material": {"color": "#4d5a44"}}}]}]}
+                               "fields": {"fieldOfView": MAP_FOV, "depth": 1, "clearFlags": "SolidColor",
+                                          "backgroundColor": "#1c2026", "fog": False,
+                                          "farClipPlane": height + 40}}]}
+    beacon = {"name": "GoalBeacon", "layer": MAP_LAYER, "position": [ring_at[0], ring_at[1] + 5, ring_at[2]],
+              "scale": [2.4, 0.2, 2.4],
+              "components": [{"type": "MeshRenderer", "fields": {"mesh": "cylinder", "castShadows": False,
+                                                                  "material": {"color": "#f2c94c",
+                                                                               "emissive": "#c09020"}}}]}
+    map_env = {"name": "MapEnvironment", "tag": "MapEnvironment", "layer": MAP_LAYER, "children": [beacon]}
     ninja = {"template": "templates/hero/Ninja.json", "position": list(spawn), "rotation": [0, facing, 0],
              "id": "ninja", "components": [
                  {"type": "HeroCamera", "fields": {"mapCam": {"ref": "mapCam"}}},
@@ -141,14 +150,13 @@ def hero_and_cameras(spawn, facing, sky, hx, hz, arrows=5, stars=5):
         {"name": "HeroStart", "position": list(spawn), "rotation": [0, facing, 0]},
         {"template": "templates/SoundManager.json"},
         ninja,
-        {"template": "templates/hero/HeroControls.json"},
     ]
 
 
 def cut_scene(level, keys, steps, guards, sky, townsfolk=False):
-    """The wave-controller object with the cut-scene camera as its child. The camera looks over the level
-    from the start, above the main camera, while the objective is read; once it is closed the cut-scene
-    text component enables the camera's animator, whose one state flies the level's clip. The clip's
+    """The wave-controller object with the cut-scene camera as its child. The camera waits switched off, so
+    that the objective is read over the map view; once it is closed the cut-scene text component switches
+    the camera on above the others and enables its animator, whose one state flies the level's clip. The clip's
     events call showText for the steps that have a line and BackToPlay at the end, which puts the camera
     away. A wave controller clears the level of its townsfolk when it starts, so a level with townsfolk
     hangs its camera on a plain object instead. Returns the object and the clip and controller files."""
@@ -165,7 +173,7 @@ def cut_scene(level, keys, steps, guards, sky, townsfolk=False):
     first = keys[0]
     camera = {"name": "CutSceneCamera", "tag": "CutSceneCamera", "position": list(first[1]),
               "rotation": list(first[2]),
-              "components": [{"type": "Camera",
+              "components": [{"type": "Camera", "enabled": False,
                               "fields": {"fieldOfView": 50, "depth": 2, "farClipPlane": 200,
                                          "backgroundColor": sky, "cullingMask": WORLD_LAYERS}},
                              {"type": "Animator", "enabled": False, "fields": {"controller": controller_path}},
@@ -220,7 +228,7 @@ def castle(n, size, time_of_day, land_color, spawn, flight, guards, content, rin
     ring and its cut scene."""
     hx, hz = size
     waves, files = cut_scene(n, flight, LINES, guards, time_of_day[0], townsfolk)
-    parts = look(*time_of_day) + hero_and_cameras(spawn, 0, time_of_day[0], hx, hz, arrows, stars) + [
+    parts = look(*time_of_day) + hero_and_cameras(spawn, 0, time_of_day[0], hx, hz, ring_at, arrows, stars) + [
         land(hx + 0.6, hz + 0.6, land_color),
         group("Ground", floor(-hx, hx, -hz, hz, holes=holes)),
     ] + enclosure(hx, hz, gap_north=gate) + content + [ring(ring_at), waves]

@@ -57,6 +57,10 @@ bool translate(const SDL_Event& ev, int screenHeight, InputEvent& out) {
             out.kind = InputEvent::Kind::FocusGained;
             return true;
         }
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
+            out.kind = InputEvent::Kind::MouseLeft;
+            return true;
+        }
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
             out.kind = InputEvent::Kind::Quit;
             return true;
@@ -193,6 +197,14 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
             ui_.pointerMove(0, e.position);
         else
             look_ = look_ + e.delta;
+        // A captured mouse only looks; its position means nothing then.
+        if (captured_)
+            ui_.pointerGone();
+        else
+            ui_.pointerHover(e.position);
+        break;
+    case K::MouseLeft:
+        ui_.pointerGone();
         break;
     case K::Touch:
     case K::TouchMove: {
@@ -245,6 +257,7 @@ void InputPump::captureMouse(bool wanted) {
     const bool capture = wanted && focused_;
     if (capture == captured_) return;
     captured_ = capture;
+    if (capture) ui_.pointerGone();
     // Without a window to hold the pointer (headless tests) SDL refuses; the look axes work either way.
     SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }
@@ -288,6 +301,7 @@ void InputPump::releaseEverything() {
     ui_.mixer().releaseSource(kPadSource);
     ui_.mixer().releaseSource(kMouseSource);
     ui_.releaseAllPointers();
+    ui_.pointerGone();
     touches_.clear();
     look_ = {};
 }

@@ -30,6 +30,7 @@ struct InputEvent {
         Resize, // width, height
         FocusLost,
         FocusGained,
+        MouseLeft, // the pointer left the window
     };
     Kind kind = Kind::Key;
     std::string name;

@@ -22,6 +22,7 @@ VT_COMPONENT(Camera) {
     t.field("cullingMask", &Camera::cullingMask);
     t.field("orthographic", &Camera::orthographic);
     t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("fog", &Camera::fog);
 }
 
 Mat4 Camera::viewMatrix() const {

@@ -32,6 +32,9 @@ public:
     bool orthographic = false;
     // Half the view's height in world units, when orthographic.
     float orthographicSize = 5;
+    // Whether the scene's fog tints what this camera draws; a view from high above (the map) would see only
+    // fog.
+    bool fog = true;
 
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;

@@ -588,7 +588,7 @@ struct SceneRenderer::Impl {
         const RenderSettings& rs = v.settings ? *v.settings : kDefaults;
         lit.setRgb("uAmbientSky", rs.ambientSkyColor);
         lit.setRgb("uAmbientGround", rs.ambientGroundColor);
-        lit.setInt("uFogMode", rs.fog ? static_cast<int>(rs.fogMode) + 1 : 0);
+        lit.setInt("uFogMode", rs.fog && cam.fog ? static_cast<int>(rs.fogMode) + 1 : 0);
         lit.setRgb("uFogColor", rs.fogColor);
         glUniform3f(lit.at("uFogParams"), rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
         if (v.sun) {

@@ -10,6 +10,7 @@ struct ButtonRegistration {
         t.field("pressedColor", &Button::pressedColor);
         t.field("disabledColor", &Button::disabledColor);
         t.field("highlightedColor", &Button::highlightedColor);
+        t.field("hoverColor", &Button::hoverColor);
         t.field("onClick", &Button::onClick);
         // The scenario runner and bound calls click buttons by this name.
         t.method("click", &Button::clickFromScript);
@@ -29,7 +30,8 @@ bool Button::click() {
 Color Button::tint() const {
     if (!interactable) return disabledColor;
     if (isPressed()) return pressedColor;
-    return focused ? highlightedColor : normalColor;
+    if (focused) return highlightedColor;
+    return hovered_ ? hoverColor : normalColor;
 }
 
 void Button::pointerDown(const PointerEvent&) {

@@ -193,6 +193,33 @@ void UiSystem::pointerUp(int id, Vec2 position) {
     dispatch(item, id, position, delta, [](Widget& w, const PointerEvent& e) { w.pointerUp(e); });
 }
 
+void UiSystem::pointerHover(Vec2 position) {
+    hoverOn_ = true;
+    hoverAt_ = position;
+    layout();
+    updateHover();
+}
+
+void UiSystem::pointerGone() {
+    hoverOn_ = false;
+    updateHover();
+}
+
+void UiSystem::updateHover() {
+    const int now = hoverOn_ ? pick(hoverAt_) : -1;
+    const uint64_t object = now < 0 ? 0 : items_[static_cast<size_t>(now)].object->instanceId();
+    std::vector<Widget*> widgets;
+    // The object left may be gone or hidden; hiding already cleared its look.
+    if (int before = hovered_ && hovered_ != object ? itemOf(hovered_) : -1; before >= 0)
+        collectWidgets(*items_[static_cast<size_t>(before)].object, widgets);
+    for (Widget* w : widgets) w->pointerOver(false);
+    widgets.clear();
+    hovered_ = object;
+    // Told again on every layout: a widget hidden and shown again under a still pointer lit up anew.
+    if (now >= 0) collectWidgets(*items_[static_cast<size_t>(now)].object, widgets);
+    for (Widget* w : widgets) w->pointerOver(true);
+}
+
 void UiSystem::releaseAllPointers() {
     while (!captures_.empty()) {
         auto first = captures_.begin();
@@ -216,6 +243,7 @@ void UiSystem::sceneLoaded(World&) {
 
 void UiSystem::beforeRender(World&) {
     layout();
+    updateHover();
     fonts_.nextFrame();
     sprites_.nextFrame();
     draw_.clear();

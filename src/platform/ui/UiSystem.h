@@ -44,6 +44,11 @@ public:
     void pointerUp(int id, Vec2 position);
     // Ends every press (focus lost).
     void releaseAllPointers();
+    // Where the mouse rests while it is a pointer: the widget under it is told it is hovered, and told again
+    // when the interface changes under a still pointer. `pointerGone` when the mouse leaves the window or
+    // goes back to looking around.
+    void pointerHover(Vec2 position);
+    void pointerGone();
     bool isCaptured(int id) const { return captures_.count(id) != 0; }
     // Whether the player's last input was a touch (true until keys, the mouse or a gamepad are used), which
     // shows or hides the canvases of touch controls.
@@ -82,6 +87,8 @@ private:
     int itemOf(uint64_t instanceId) const;
     bool contains(const Item& item, Vec2 position) const;
     template <class Fn> void dispatch(const Item& item, int id, Vec2 position, Vec2 delta, Fn&& fn);
+    // Tells the widgets of the object under the free pointer, and of the one it left; after layout.
+    void updateHover();
     void drawItem(const Item& item);
     void drawText(const Item& item, const Text& text);
     void drawMarker(ObjectiveMarker& marker);
@@ -100,6 +107,9 @@ private:
         Vec2 last;
     };
     std::map<int, Capture> captures_;
+    bool hoverOn_ = false;
+    Vec2 hoverAt_;
+    uint64_t hovered_ = 0;
     InputMixer mixer_;
     FontCache fonts_;
     SpriteCache sprites_;

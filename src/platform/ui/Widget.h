@@ -26,6 +26,8 @@ public:
     virtual void pointerDown(const PointerEvent&) {}
     virtual void pointerMove(const PointerEvent&) {}
     virtual void pointerUp(const PointerEvent&) {}
+    // Whether the free mouse is over the widget; told on every layout while it is, once when it leaves.
+    virtual void pointerOver(bool) {}
     // Before the widget's own children are laid out (a stick places its knob, a slider its fill).
     virtual void beforeLayout(UiSystem&) {}
     // After each frame's drawing (a touch pad ends the frame's look movement).
