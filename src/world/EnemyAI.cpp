@@ -275,6 +275,7 @@ vt::Routine EnemyAI::attackRhythm(bool armed) {
         } else if (isReached && !isDied && !isGotHit &&
                    GameConstants::currentGameState == GameConstants::GameState::GamePlay) {
             const bool toss = coinToss();
+            strikeLanded_ = false;
             const std::string which = std::to_string(vt::Random::range(1, 3));
             if (toss) {
                 crossFade((armed ? "sword0" : "punch0") + which);
@@ -292,9 +293,11 @@ void EnemyAI::onCollisionEnter(const vt::Collision& collision) {
         bool striking = false;
         for (const char* clip : kStrikeClips) striking = striking || playing(clip);
         for (const vt::ContactPoint& contact : collision.contacts) {
-            if (!striking || !contact.thisCollider || contact.thisCollider->gameObject().tag != "Weapon")
+            if (!striking || strikeLanded_ || !contact.thisCollider ||
+                contact.thisCollider->gameObject().tag != "Weapon")
                 continue;
             if (auto* part = contact.thisCollider->gameObject().getComponent<PlayerWeapon>()) {
+                strikeLanded_ = true;
                 part->WeaponAttack(*collision.transform);
                 isAlwaysTracking = true;
                 break;

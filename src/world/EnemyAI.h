@@ -115,6 +115,9 @@ private:
 
     vt::Vec3 post_;
     bool levelFailedRunning_ = false;
+    // The strike under way has already reached the hero: a blow lands once, however many of the guard's
+    // parts touch him while it plays.
+    bool strikeLanded_ = false;
     // The arrow or star that struck last: one whose body touches the guard twice in a step strikes once.
     vt::Ref<vt::GameObject> lastProjectile_;
 };

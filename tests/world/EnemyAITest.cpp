@@ -295,6 +295,43 @@ TEST(EnemyAI, AGuardAtStrikingDistanceStrikesAndItsPartsHurtTheHero) {
     EXPECT_GT(lost, 0);
 }
 
+// Both fists (or a fist and a foot) of one strike reach the hero, each as a contact of its own: the strike
+// still lands once. The next strike of the rhythm lands again.
+TEST(EnemyAI, OneStrikeLandsOnceHoweverManyOfItsPartsTouchTheHero) {
+    Yard y;
+    EnemyAI& g = y.guard("Guard", {0, 0, 0});
+    g.isAlwaysTracking = true;
+    y.heroAt(g, 1.5f);
+    auto* ani = g.getComponent<Animation>();
+    auto striking = [&] {
+        for (const char* c : {"punch01", "punch02", "kicking01", "kicking02"})
+            if (ani->IsPlaying(c)) return true;
+        return false;
+    };
+    std::vector<Collision> touches;
+    for (auto* part : g.gameObject().getComponentsInChildren<PlayerWeapon>()) {
+        Collision c;
+        c.gameObject = y.ninja;
+        c.transform = &y.ninja->transform();
+        ContactPoint at;
+        at.thisCollider = part->getComponent<Collider>();
+        c.contacts.push_back(at);
+        touches.push_back(c);
+    }
+    ASSERT_EQ(touches.size(), 4u);
+    for (int strike = 0; strike < 2; ++strike) {
+        for (int i = 0; i < 300 && striking(); ++i) y.frames(1);
+        for (int i = 0; i < 300 && !striking(); ++i) y.frames(1);
+        ASSERT_TRUE(striking()) << strike;
+        const int before = y.hero->currentHealth;
+        for (const Collision& c : touches) g.onCollisionEnter(c);
+        y.frames(1);
+        for (const Collision& c : touches) g.onCollisionEnter(c);
+        // A fist takes 10, a foot 15: the first part that touched him decides, and only it.
+        EXPECT_EQ(before - y.hero->currentHealth, 10) << strike;
+    }
+}
+
 TEST(EnemyAI, APatrollingGuardKeepsItsFeetOnRampsAndStairs) {
     // Each piece of the level kit rises toward +z onto a block as high as its top, 6 m long.
     struct Case {
