@@ -228,8 +228,66 @@ bool inside(const Transform& t, const GameObject& root) {
     return false;
 }
 
-TEST(HUD, ACastleLevelPlaysWithTheHUDsControlsAndItsMapViewShowsTheLevelFromAbove) {
+// The map view the HUD toggles is the scene's own (under `root`, when the scene is built from a level
+// template), the one the hero's camera carries, drawn over every other view from straight above.
+void expectTheMapShowsTheLevelFromAbove(Arena& a, const GameObject* root) {
     constexpr int kWidth = 1280, kHeight = 720;
+    ASSERT_NE(a.hud->mMapCam.get(), nullptr);
+    ASSERT_NE(a.hud->mapEnv.get(), nullptr);
+    if (root) {
+        EXPECT_TRUE(inside(a.hud->mMapCam->transform(), *root));
+        EXPECT_TRUE(inside(a.hud->mapEnv->transform(), *root));
+    }
+    EXPECT_EQ(a.hero->getComponent<HeroCamera>()->mapCam.get(), &a.hud->mMapCam->transform());
+    auto* map = a.hud->mMapCam->getComponent<Camera>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isActiveAndEnabled());
+    for (Camera* other : a.world().all<Camera>()) {
+        if (other == map) continue;
+        EXPECT_LT(other->depth, map->depth) << objectPath(other->gameObject());
+    }
+
+    // It looks straight down with the goal, its beacon above it and the hero's start in view.
+    EXPECT_GT(dot(map->transform().forward(), Vec3::down()), 0.99f);
+    Ring* ring = nullptr;
+    for (Ring* r : a.world().all<Ring>()) ring = r;
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(a.hud->mapEnv->transform().childCount(), 1);
+    const Vec3 above = a.hud->mapEnv->transform().getChild(0)->position();
+    EXPECT_NEAR(above.x, ring->transform().position().x, 0.01f);
+    EXPECT_NEAR(above.z, ring->transform().position().z, 0.01f);
+    const Vec3 goal = map->worldToScreenPoint(above, kWidth, kHeight);
+    const Vec3 start = map->worldToScreenPoint(a.hero->transform().position(), kWidth, kHeight);
+    for (Vec3 s : {map->worldToScreenPoint(ring->transform().position(), kWidth, kHeight), goal, start}) {
+        EXPECT_GT(s.z, 0);
+        EXPECT_TRUE(s.x > 0 && s.x < kWidth && s.y > 0 && s.y < kHeight) << s.x << ", " << s.y;
+    }
+
+    // Drawn as the objective shows it (the menus aside), the goal's beacon glows gold and the ground
+    // reads as ground, not the fog's colour.
+    OffscreenRenderer target;
+    if (!target.open(kWidth, kHeight)) GTEST_SKIP() << "no off-screen GL on this machine";
+    HUD::show(a.hud->menuGroup(), false);
+    a.frames(1);
+    target.render(a.world());
+    const PixelImage img = target.readPixels();
+    const Color beacon = pixelAt(img, goal);
+    EXPECT_GT(beacon.r, 0.8f);
+    EXPECT_GT(beacon.r, beacon.b + 0.3f);
+    const RenderSettings* look = a.world().all<RenderSettings>().first();
+    ASSERT_NE(look, nullptr);
+    const Vec3 ground =
+        map->worldToScreenPoint(a.hero->transform().position() + Vec3{2, 0, 2}, kWidth, kHeight);
+    EXPECT_GT(colourDistance(pixelAt(img, ground), look->fogColor), 0.25f);
+    HUD::show(a.hud->menuGroup(), true);
+}
+
+TEST(HUD, TheArenasMapViewShowsItFromAbove) {
+    Arena a;
+    expectTheMapShowsTheLevelFromAbove(a, nullptr);
+}
+
+TEST(HUD, ACastleLevelPlaysWithTheHUDsControlsAndItsMapViewShowsTheLevelFromAbove) {
     for (int level = 0; level < 5; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Arena a({}, 0, level);
@@ -245,53 +303,7 @@ TEST(HUD, ACastleLevelPlaysWithTheHUDsControlsAndItsMapViewShowsTheLevelFromAbov
         EXPECT_EQ(sticks.front(), a.hud->leftStick());
         EXPECT_TRUE(inside(sticks.front()->transform(), *a.hud->controlsGroup()));
 
-        // The map view the HUD toggles is the level's own, the one the hero's camera carries.
-        ASSERT_NE(a.hud->mMapCam.get(), nullptr);
-        ASSERT_NE(a.hud->mapEnv.get(), nullptr);
-        EXPECT_TRUE(inside(a.hud->mMapCam->transform(), *root));
-        EXPECT_TRUE(inside(a.hud->mapEnv->transform(), *root));
-        EXPECT_EQ(a.hero->getComponent<HeroCamera>()->mapCam.get(), &a.hud->mMapCam->transform());
-        auto* map = a.hud->mMapCam->getComponent<Camera>();
-        ASSERT_NE(map, nullptr);
-        ASSERT_TRUE(map->isActiveAndEnabled());
-        for (Camera* other : a.world().all<Camera>()) {
-            if (other == map) continue;
-            EXPECT_LT(other->depth, map->depth) << objectPath(other->gameObject());
-        }
-
-        // It looks straight down with the goal, its beacon above it and the hero's start in view.
-        EXPECT_GT(dot(map->transform().forward(), Vec3::down()), 0.99f);
-        Ring* ring = nullptr;
-        for (Ring* r : a.world().all<Ring>()) ring = r;
-        ASSERT_NE(ring, nullptr);
-        ASSERT_EQ(a.hud->mapEnv->transform().childCount(), 1);
-        const Vec3 above = a.hud->mapEnv->transform().getChild(0)->position();
-        EXPECT_NEAR(above.x, ring->transform().position().x, 0.01f);
-        EXPECT_NEAR(above.z, ring->transform().position().z, 0.01f);
-        const Vec3 goal = map->worldToScreenPoint(above, kWidth, kHeight);
-        const Vec3 start = map->worldToScreenPoint(a.hero->transform().position(), kWidth, kHeight);
-        for (Vec3 s : {map->worldToScreenPoint(ring->transform().position(), kWidth, kHeight), goal, start}) {
-            EXPECT_GT(s.z, 0);
-            EXPECT_TRUE(s.x > 0 && s.x < kWidth && s.y > 0 && s.y < kHeight) << s.x << ", " << s.y;
-        }
-
-        // Drawn as the objective shows it (the menus aside), the goal's beacon glows gold and the ground
-        // reads as ground, not the fog's colour.
-        OffscreenRenderer target;
-        if (!target.open(kWidth, kHeight)) GTEST_SKIP() << "no off-screen GL on this machine";
-        HUD::show(a.hud->menuGroup(), false);
-        a.frames(1);
-        target.render(a.world());
-        const PixelImage img = target.readPixels();
-        const Color beacon = pixelAt(img, goal);
-        EXPECT_GT(beacon.r, 0.8f);
-        EXPECT_GT(beacon.r, beacon.b + 0.3f);
-        const RenderSettings* look = a.world().all<RenderSettings>().first();
-        ASSERT_NE(look, nullptr);
-        const Vec3 ground =
-            map->worldToScreenPoint(a.hero->transform().position() + Vec3{2, 0, 2}, kWidth, kHeight);
-        EXPECT_GT(colourDistance(pixelAt(img, ground), look->fogColor), 0.25f);
-        HUD::show(a.hud->menuGroup(), true);
+        expectTheMapShowsTheLevelFromAbove(a, root);
 
         // Dismissed at once, the map goes and the cut scene's camera, which waited switched off, flies.
         Camera* flight = a.world().findWithTag("CutSceneCamera")->getComponent<Camera>();
