@@ -4,6 +4,7 @@
 #include "app/DesktopSettings.h"
 #include "app/GameSession.h"
 #include "app/PlayRecorder.h"
+#include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
 #include "platform/input/InputPump.h"
@@ -18,6 +19,13 @@
 #include <cstdio>
 
 namespace vt {
+
+bool mouseLooks(World& world, bool videoPlaying) {
+    const RewardedVideoNetwork* adverts = world.service<RewardedVideoNetwork>();
+    // The hero's camera shows the cursor whenever it is not looking around.
+    return !videoPlaying && !(adverts && adverts->showing()) && !world.input().cursorVisible() &&
+           GameConstants::currentGameState == GameConstants::GameState::GamePlay;
+}
 
 int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptions) {
     using Clock = std::chrono::steady_clock;
@@ -69,10 +77,8 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             ui.setScreenSize(window.width(), window.height());
         }
         if (r.anyPress && video.isPlaying()) video.cancel();
-        // The pointer is the player's again on pause, in menus and dialogs (the hero's camera shows it
-        // whenever it is not looking around) and while the window is in the background.
-        pump.captureMouse(!video.isPlaying() && !world.input().cursorVisible() &&
-                          GameConstants::currentGameState == GameConstants::GameState::GamePlay);
+        // The pump also lets go of the mouse while the window is in the background.
+        pump.captureMouse(mouseLooks(world, video.isPlaying()));
         if (options.startupReport && video.isPlaying()) video.cancel();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
