@@ -4,6 +4,7 @@
 #include "app/DesktopSettings.h"
 #include "app/GameSession.h"
 #include "app/PlayRecorder.h"
+#include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
 #include "platform/input/InputPump.h"
@@ -16,9 +17,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 namespace vt {
+
+bool mouseLooks(World& world, bool videoPlaying) {
+    const RewardedVideoNetwork* adverts = world.service<RewardedVideoNetwork>();
+    // The hero's camera shows the cursor whenever it is not looking around.
+    return !videoPlaying && !(adverts && adverts->showing()) && !world.input().cursorVisible() &&
+           GameConstants::currentGameState == GameConstants::GameState::GamePlay;
+}
 
 int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptions) {
     using Clock = std::chrono::steady_clock;
@@ -58,9 +65,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
         std::fprintf(stderr, "play: the start scene could not be loaded\n");
         return 1;
     }
-    // Only a recorded run keeps a log of the input's changes.
-    std::optional<PlayRecorder> recorder;
-    if (!options.record.empty()) recorder.emplace(world, o.seed);
+    PlayRecorder recorder(world, o.seed);
     auto last = Clock::now();
     bool reported = false;
     for (;;) {
@@ -72,9 +77,8 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             ui.setScreenSize(window.width(), window.height());
         }
         if (r.anyPress && video.isPlaying()) video.cancel();
-        // The pointer is the player's again on pause, in menus, dialogs and adverts (the hero's camera shows
-        // it whenever it is not looking around) and while the window is in the background.
-        pump.captureMouse(session.mouseLooksAround());
+        // The pump also lets go of the mouse while the window is in the background.
+        pump.captureMouse(mouseLooks(world, video.isPlaying()));
         if (options.startupReport && video.isPlaying()) video.cancel();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -88,7 +92,7 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             video.fillDrawList(list);
             render.present(list);
         } else {
-            if (recorder) recorder->beforeFrame(dt);
+            if (!options.record.empty()) recorder.beforeFrame(dt);
             // The renderer shows the frame at its end.
             world.frame(dt);
             if (options.startupReport && !reported && world.activeScene() == GameConstants::MAIN_SCREEN) {
@@ -99,9 +103,9 @@ int runDesktop(const DesktopOptions& options, const SessionOptions& sessionOptio
             }
         }
     }
-    if (recorder) {
+    if (!options.record.empty()) {
         std::string error;
-        if (!recorder->write(options.record, error)) {
+        if (!recorder.write(options.record, error)) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
             return 1;
         }

@@ -19,4 +19,10 @@ struct DesktopOptions {
 // Runs until the window closes; 1 when there is no display or the renderer cannot start.
 int runDesktop(const DesktopOptions& options, const SessionOptions& session);
 
+// Whether the window holds the mouse for looking around: in play while the hero's camera looks, with neither
+// the splash video nor an advert over the game. The pointer is the player's again on pause, in menus and
+// dialogs, and over an advert whose reward has already resumed play beneath it, so that its close button can
+// be clicked.
+bool mouseLooks(World& world, bool videoPlaying);
+
 } // namespace vt

@@ -14,7 +14,6 @@
 #include "platform/services/Notifications.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/VideoSystem.h"
-#include "state/GameConstants.h"
 #include "state/GameSettings.h"
 
 #include <filesystem>
@@ -71,14 +70,6 @@ GameSession::GameSession(const SessionOptions& options)
             *world_, AdNetworkSettings::load(Assets::path("settings/AdNetwork.json")), options.seed));
         world_->addSystem<ScreenToast>(*world_);
     }
-}
-
-bool GameSession::mouseLooksAround() {
-    const VideoSystem* video = world_->service<VideoSystem>();
-    const RewardedVideoNetwork* adverts = world_->service<RewardedVideoNetwork>();
-    return GameConstants::currentGameState == GameConstants::GameState::GamePlay &&
-           !world_->input().cursorVisible() && !(video && video->isPlaying()) &&
-           !(adverts && adverts->showing());
 }
 
 GameSession::~GameSession() {

@@ -35,10 +35,6 @@ public:
 
     static std::string defaultDataDir();
 
-    // Whether the mouse belongs to the camera: a level in play whose camera looks around, with neither a
-    // film nor an advert over it. Anything drawn over the level needs the pointer to be clicked away.
-    bool mouseLooksAround();
-
 private:
     SessionOptions options_;
     std::string dataDir_;

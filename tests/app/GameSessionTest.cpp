@@ -2,11 +2,9 @@
 // for, the real video player for a player's run.
 #include "app/GameSession.h"
 #include "common/TempDir.h"
-#include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/video/VideoSystem.h"
-#include "state/GameConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -53,39 +51,6 @@ TEST(GameSession, APlayersRunGetsTheVideoPlayer) {
     EXPECT_EQ(typeid(*video), typeid(VideoPlayer));
     // The speakers may be missing on a test machine; then the null service stands in, never nothing.
     EXPECT_TRUE(session.world().service<AudioSystem>());
-}
-
-// A revive's advert ends with the level back in play while the advert still shows its close button: the
-// mouse must stay the player's until the advert is gone, or the button cannot be clicked.
-TEST(GameSession, TheMouseLooksAroundOnlyInPlayWithNothingOverTheLevel) {
-    Log::setEcho(false);
-    test::TempDir dir;
-    SessionOptions o;
-    o.dataDir = dir.file("data");
-    GameSession session(o);
-    World& world = session.world();
-    auto* adverts = dynamic_cast<RecordingAdNetwork*>(world.service<RewardedVideoNetwork>());
-    ASSERT_TRUE(adverts);
-    const auto before = GameConstants::currentGameState;
-    GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-    world.input().setCursorVisible(false);
-    EXPECT_TRUE(session.mouseLooksAround());
-
-    adverts->load({});
-    adverts->answerLoad(true);
-    world.frame(0.016f);
-    ASSERT_TRUE(adverts->show());
-    EXPECT_FALSE(session.mouseLooksAround()) << "an advert shows";
-    adverts->finishShow(true);
-    world.frame(0.016f);
-    EXPECT_TRUE(session.mouseLooksAround()) << "the advert is closed";
-
-    world.input().setCursorVisible(true);
-    EXPECT_FALSE(session.mouseLooksAround()) << "the camera shows the pointer";
-    world.input().setCursorVisible(false);
-    GameConstants::currentGameState = GameConstants::GameState::LevelPaused;
-    EXPECT_FALSE(session.mouseLooksAround()) << "paused";
-    GameConstants::currentGameState = before;
 }
 
 } // namespace

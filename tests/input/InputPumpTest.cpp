@@ -183,6 +183,8 @@ TEST(InputPump, MouseClicksWidgetsAndLooksAroundOtherwise) {
         EXPECT_FALSE(f.in.button(blow)) << blow;
     }
 
+    // Held for play, the mouse looks around.
+    f.pump.captureMouse(true);
     f.mouseMove(600, 300, 20, 10);
     f.mouseMove(610, 310, 10, 10);
     f.pump.poll();
@@ -204,6 +206,7 @@ TEST(InputPump, TheFreeMouseHoversWidgetsAndLeavesThemWhenItGoesOrLooks) {
     f.mouseMove(640, 360, 5, 5);
     f.pump.poll();
     EXPECT_TRUE(resume->isHovered());
+    EXPECT_EQ(f.in.axis("Mouse X"), 0) << "a free pointer does not turn the view behind the menu";
     f.mouseMove(100, 100, -540, -260);
     f.pump.poll();
     EXPECT_FALSE(resume->isHovered());

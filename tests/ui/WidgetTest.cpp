@@ -118,10 +118,17 @@ TEST(Button, TheRestingPointerHighlightsTheButtonUnderItBesideTheFocus) {
     GameObject& g = f.object("Canvas/Play");
     Button* play = g.getComponent<Button>();
     const Vec2 centre{640, 360}, away{100, 650}, onSlider{640, 160};
+    play->normalColor = {0.2f, 0.4f, 0.2f, 1};
 
+    // Lit up in its own colour, lighter, never as the focus shows.
     f.ui.pointerHover(centre);
     EXPECT_TRUE(play->isHovered());
-    EXPECT_EQ(play->tint(), play->hoverColor);
+    const Color lit = play->tint();
+    EXPECT_GT(lit.r, 0.3f);
+    EXPECT_GT(lit.g, 0.5f);
+    EXPECT_GT(lit.g, lit.r);
+    EXPECT_EQ(lit.a, 1);
+    EXPECT_NE(lit, play->highlightedColor);
     // Onto another widget and onto nothing: the highlight goes with the pointer.
     f.ui.pointerHover(onSlider);
     EXPECT_FALSE(play->isHovered());

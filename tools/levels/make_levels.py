@@ -133,7 +133,7 @@ def hero_and_cameras(spawn, facing, sky, hx, hz, ring_at, arrows=5, stars=5):
                "rotation": [90, 0, 0],
                "components": [{"type": "Camera",
                                "fields": {"fieldOfView": MAP_FOV, "depth": 1, "clearFlags": "SolidColor",
-                                          "backgroundColor": "#1c2026", "fog": False,
+                                          "backgroundColor": sky, "fog": False,
                                           "farClipPlane": height + 40}}]}
     beacon = {"name": "GoalBeacon", "layer": MAP_LAYER, "position": [ring_at[0], ring_at[1] + 5, ring_at[2]],
               "scale": [2.4, 0.2, 2.4],

@@ -192,12 +192,13 @@ void InputPump::dispatch(const InputEvent& e, PumpResult& result) {
         break;
     }
     case K::MouseMove:
-        // A drag on a widget is the widget's; any other movement looks around.
+        // A drag on a widget is the widget's. Otherwise the mouse held for play looks around, and a free
+        // one (a menu over the level) only points: the view behind the menu must not swing with it.
         if (ui_.isCaptured(0))
             ui_.pointerMove(0, e.position);
-        else
+        else if (captured_)
             look_ = look_ + e.delta;
-        // A captured mouse only looks; its position means nothing then.
+        // A held mouse's position means nothing.
         if (captured_)
             ui_.pointerGone();
         else

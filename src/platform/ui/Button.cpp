@@ -3,6 +3,17 @@
 
 namespace vt {
 
+namespace {
+// The mouse pointer lightens the button's own colour, so that it still reads as itself, apart from the
+// keyboard focus.
+constexpr float kHoverLighten = 0.3f;
+
+Color lighter(Color c) {
+    return {c.r + (1 - c.r) * kHoverLighten, c.g + (1 - c.g) * kHoverLighten, c.b + (1 - c.b) * kHoverLighten,
+            c.a};
+}
+} // namespace
+
 struct ButtonRegistration {
     static void describe(TypeBuilder<Button>& t) {
         t.field("interactable", &Button::interactable);
@@ -10,7 +21,6 @@ struct ButtonRegistration {
         t.field("pressedColor", &Button::pressedColor);
         t.field("disabledColor", &Button::disabledColor);
         t.field("highlightedColor", &Button::highlightedColor);
-        t.field("hoverColor", &Button::hoverColor);
         t.field("onClick", &Button::onClick);
         // The scenario runner and bound calls click buttons by this name.
         t.method("click", &Button::clickFromScript);
@@ -31,7 +41,7 @@ Color Button::tint() const {
     if (!interactable) return disabledColor;
     if (isPressed()) return pressedColor;
     if (focused) return highlightedColor;
-    return hovered_ ? hoverColor : normalColor;
+    return hovered_ ? lighter(normalColor) : normalColor;
 }
 
 void Button::pointerDown(const PointerEvent&) {

@@ -15,8 +15,6 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     // The tint of the button that keys or a gamepad have focused.
     Color highlightedColor{0.8f, 0.42f, 0.08f, 1};
-    // The tint while the mouse points at the button; lighter than the focus, so that both read at once.
-    Color hoverColor{0.93f, 0.66f, 0.36f, 1};
     UiEvent onClick;
     // Set by the menu focus while keys or a gamepad point at this button.
     bool focused = false;
