@@ -27,6 +27,6 @@ echo "this core: $ips instructions per second ($per_round per loop round)"
 echo "1% of a 16.7 ms frame: $budget instructions"
 awk -v s="$step" -v b="$budget" 'BEGIN { printf "step / budget: %.2f\n", s / b }'
 # The plain loop runs near the core's peak rate; the step's own wall time is the plainer comparison.
-us=$("$bin" --benchmark_filter=BM_HeroStep 2>/dev/null | awk '/BM_HeroStep/ { print $2 }')
+us=$("$bin" --benchmark_filter='BM_HeroStep/mode:0/' 2>/dev/null | awk '/BM_HeroStep/ { print $2 }')
 echo "hero step wall time: $us us"
 awk -v u="$us" 'BEGIN { printf "wall time / 167 us (1%% of 16.7 ms): %.3f\n", u / 167 }'

@@ -171,4 +171,41 @@ TEST(Input, APressIsSeenByExactlyOnePhysicsStepAndOneFrame) {
     EXPECT_FALSE(in.button("1")) << "keys and named buttons are separate";
 }
 
+TEST(Input, KeptChangesComeInTheOrderWrittenAndOnlyWhenTheyChangeSomething) {
+    WorldFixture f;
+    InputState& in = f.world.input();
+    in.setButton("Jump", true);
+    EXPECT_TRUE(in.takeChanges().empty()) << "nothing is kept until asked";
+    in.keepChanges(true);
+    // A tap inside one frame, a key, an axis moved and moved back, writes that change nothing, a load.
+    in.setButton("Jump", false);
+    in.setButton("Jump", false);
+    in.setKey("e", true);
+    in.setAxis("Vertical", 1);
+    in.setAxis("Vertical", 1);
+    in.setAxis("Vertical", 0);
+    in.clear();
+    using K = InputChange::Kind;
+    struct Want {
+        K kind;
+        const char* name;
+        float value;
+        bool held;
+    } want[] = {{K::Button, "Jump", 0, false},
+                {K::Key, "e", 0, true},
+                {K::Axis, "Vertical", 1, false},
+                {K::Axis, "Vertical", 0, false},
+                {K::Cleared, "", 0, false}};
+    const std::vector<InputChange> got = in.takeChanges();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].name, want[i].name);
+        EXPECT_EQ(got[i].value, want[i].value);
+        EXPECT_EQ(got[i].held, want[i].held);
+    }
+    EXPECT_TRUE(in.takeChanges().empty()) << "taken once";
+}
+
 } // namespace

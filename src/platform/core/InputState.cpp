@@ -8,6 +8,17 @@
 
 namespace vt {
 
+namespace {
+
+// Keys are the buttons of this name space (InputState::keyName).
+constexpr std::string_view kKeySpace = "key:";
+
+bool isKey(std::string_view name) {
+    return name.substr(0, kKeySpace.size()) == kKeySpace;
+}
+
+} // namespace
+
 void InputState::setAxis(std::string_view name, float value) {
     auto it = axes_.find(name);
     if (it == axes_.end()) {
@@ -40,11 +51,12 @@ void InputState::setButton(std::string_view name, bool held) {
     Button& b = it->second;
     if (b.held == held) return;
     b.held = held;
-    const std::string prefix = keyName("");
-    if (name.substr(0, prefix.size()) == prefix)
-        logChange(InputChange::Kind::Key, name.substr(prefix.size()), 0, held);
-    else
-        logChange(InputChange::Kind::Button, name, 0, held);
+    if (keepChanges_) {
+        if (isKey(name))
+            logChange(InputChange::Kind::Key, name.substr(kKeySpace.size()), 0, held);
+        else
+            logChange(InputChange::Kind::Button, name, 0, held);
+    }
     if (held) {
         b.downFrame = b.downStep = true;
     } else {
@@ -76,16 +88,6 @@ void InputState::endFrame() {
 
 void InputState::endPhysicsStep() {
     for (auto& [_, b] : buttons_) b.downStep = b.upStep = false;
-}
-
-std::vector<std::string> InputState::heldButtons(bool keys) const {
-    const std::string prefix = keyName("");
-    std::vector<std::string> held;
-    for (const auto& [name, b] : buttons_) {
-        if (!b.held || (name.rfind(prefix, 0) == 0) != keys) continue;
-        held.push_back(keys ? name.substr(prefix.size()) : name);
-    }
-    return held;
 }
 
 void InputState::clear() {

@@ -58,9 +58,6 @@ public:
     // Releases every button and zeroes every axis (focus lost, scene change by a test).
     void clear();
 
-    // Every axis written so far and the buttons (or keys) held now, for recording a run.
-    const std::map<std::string, float, std::less<>>& axisValues() const { return axes_; }
-    std::vector<std::string> heldButtons(bool keys) const;
     // While kept, every change is logged in the order written until taken: a key pressed and let go within
     // one frame is then the press and the release it was, where the state before the frame shows nothing.
     void keepChanges(bool keep);
