@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,22 @@ TEST(DestoryWeapon, TheArrowCameraShowsForOneSecondAndTheProjectileEndsAfterItsL
     EXPECT_NE(r.world.find("Arrow"), nullptr);
     r.seconds(0.2f);
     EXPECT_EQ(r.world.findAny("Arrow"), nullptr);
+}
+
+TEST(DestoryWeapon, TheArrowCameraShowsThePlayersSkyAndLayers) {
+    Range r;
+    GameObject& main = r.world.createObject("Main Camera");
+    main.tag = "MainCamera";
+    auto& player = main.addComponent<Camera>();
+    player.backgroundColor = {0.9f, 0.6f, 0.4f, 1};
+    player.cullingMask.value = ~(1u << 31);
+    DestoryWeapon& arrow = r.projectile(false);
+    GameObject& view = arrow.transform().getChild(1)->gameObject();
+    auto& own = view.addComponent<Camera>();
+    r.seconds(0.1f);
+    ASSERT_TRUE(view.activeSelf());
+    EXPECT_EQ(own.backgroundColor, player.backgroundColor);
+    EXPECT_EQ(own.cullingMask, player.cullingMask);
 }
 
 TEST(DestoryWeapon, AnArrowAimedAtAGuardFromAfarKillsHim) {
