@@ -44,6 +44,9 @@ void SoundManager::start() {
         }
     }
     kept_ = true;
+    // A level carries its own manager among its parts; kept where it stands, the whole level would outlive
+    // the next load (a restart would build the level again beside the old one), so it leaves the level.
+    if (transform().parent()) transform().setParent(nullptr);
     world().dontDestroyOnLoad(gameObject());
     PlayMusic(0);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 
 using namespace vt;
 
@@ -28,6 +29,14 @@ Routine DestoryWeapon::release() {
 Routine DestoryWeapon::innerCamera() {
     Transform* view = transform().getChild(1);
     if (!view) co_return;
+    // The arrow's view is a cut of the same scene: the player's sky behind it and the layers he sees (the
+    // map's plan, which only the map camera draws, stays out of it).
+    Camera* own = view->gameObject().getComponent<Camera>();
+    if (const Camera* player = Camera::main(world()); own && player) {
+        own->backgroundColor = player->backgroundColor;
+        own->clearFlags = player->clearFlags;
+        own->cullingMask = player->cullingMask;
+    }
     view->gameObject().setActive(true);
     co_await camDelay;
     view->gameObject().setActive(false);

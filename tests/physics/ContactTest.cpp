@@ -54,6 +54,49 @@ TEST_F(Contacts, FastSmallBodiesHitThinWallsInsteadOfPassingThrough) {
     EXPECT_LT(arrow.transform().position().z, 10);
 }
 
+TEST_F(Contacts, FastBodiesWhoseCollidersSitOffTheirOriginHitThinWallsToo) {
+    // Bullet sweeps a body of one convex shape at its origin by itself; these go through a compound.
+    struct Case {
+        const char* what;
+        std::vector<Vec3> boxCentres;
+    } cases[] = {{"a box ahead of its origin, as an arrow's", {{0, 0, 0.2f}}},
+                 {"two boxes", {{0, 0, 0.3f}, {0, 0, -0.3f}}}};
+    for (const auto& c : cases) {
+        World w;
+        w.addSystem<PhysicsWorld>();
+        GameObject& wall = w.createObject("Guard");
+        wall.transform().setPosition({0, 1, 10});
+        wall.addComponent<BoxCollider>().size = {4, 4, 0.1f};
+        auto& wallLog = wall.addComponent<ContactRecorder>();
+        GameObject& shot = w.createObject("Arrow");
+        shot.transform().setPosition({0, 1, 0});
+        for (Vec3 centre : c.boxCentres) {
+            auto& b = shot.addComponent<BoxCollider>();
+            b.center = centre;
+            b.size = {0.05f, 0.05f, 0.4f};
+        }
+        auto& arrow = shot.addComponent<Rigidbody>();
+        arrow.useGravity = false;
+        arrow.setVelocity({0, 0, 150}); // three metres a step
+        for (int i = 0; i < 6; ++i) w.frame(w.time().fixedDeltaTime);
+        EXPECT_EQ(wallLog.count("hit:Arrow"), 1) << c.what;
+        EXPECT_LT(arrow.transform().position().z, 10) << c.what;
+    }
+}
+
+TEST_F(Contacts, AFastBodySlidingAlongTheGroundIsNotHeldBack) {
+    ground();
+    GameObject& sled = object("Sled", {0, 0.2f, 0});
+    auto& b = sled.addComponent<BoxCollider>();
+    b.center = {0, 0, 0.3f};
+    b.size = {0.4f, 0.4f, 0.4f};
+    auto& rb = sled.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.setVelocity({0, 0, 100});
+    step(5);
+    EXPECT_GT(sled.transform().position().z, 8);
+}
+
 TEST_F(Contacts, DisablingOrDestroyingAColliderGivesItsExits) {
     BoxCollider& zone = box("Climb", {0, 0, 0}, {4, 4, 4});
     zone.isTrigger = true;

@@ -1,11 +1,13 @@
 // Thrown weapons: thrust in their own axes, the release window, what ends the thrust, the arrow's own camera
-// and the lifetime.
+// and the lifetime; arrows that reach a guard from afar.
 #include "world/DestoryWeapon.h"
+#include "WorldTestSupport.h"
 #include "common/Cues.h"
 #include "common/TempDir.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,38 @@ TEST(DestoryWeapon, TheArrowCameraShowsForOneSecondAndTheProjectileEndsAfterItsL
     EXPECT_NE(r.world.find("Arrow"), nullptr);
     r.seconds(0.2f);
     EXPECT_EQ(r.world.findAny("Arrow"), nullptr);
+}
+
+TEST(DestoryWeapon, TheArrowCameraShowsThePlayersSkyAndLayers) {
+    Range r;
+    GameObject& main = r.world.createObject("Main Camera");
+    main.tag = "MainCamera";
+    auto& player = main.addComponent<Camera>();
+    player.backgroundColor = {0.9f, 0.6f, 0.4f, 1};
+    player.cullingMask.value = ~(1u << 31);
+    DestoryWeapon& arrow = r.projectile(false);
+    GameObject& view = arrow.transform().getChild(1)->gameObject();
+    auto& own = view.addComponent<Camera>();
+    r.seconds(0.1f);
+    ASSERT_TRUE(view.activeSelf());
+    EXPECT_EQ(own.backgroundColor, player.backgroundColor);
+    EXPECT_EQ(own.cullingMask, player.cullingMask);
+}
+
+TEST(DestoryWeapon, AnArrowAimedAtAGuardFromAfarKillsHim) {
+    // From the bow's height at his chest, as a player aims with the camera: the arrow must neither drop
+    // under him nor pass through him between two steps.
+    for (float distance : {15.0f, 25.0f, 40.0f}) {
+        worldtest::Yard y;
+        EnemyAI& guard = y.guard("Guard", {0, 0, 0});
+        y.placeHero({3, 0, -distance});
+        y.frames(2);
+        const Vec3 bow{0, 1.4f, -distance};
+        y.world.instantiate(*y.world.loadTemplate("templates/weapons/Arrow.json"), bow,
+                            Quat::lookRotation(Vec3{0, 1.2f, 0} - bow));
+        y.seconds(1.5f);
+        EXPECT_TRUE(guard.isDied) << distance << " m";
+    }
 }
 
 } // namespace

@@ -91,6 +91,8 @@ struct BodySlot {
     Quat moveRot;
     // Velocity before the step, for what a collision reports.
     Vec3 preStepVelocity;
+    // Where the step started, for the sweep of a fast body that Bullet does not sweep itself.
+    btTransform preStepPose = btTransform::getIdentity();
     // Code set a velocity since the last step: a body turning dynamic then starts with it, not at rest.
     bool velocitySet = false;
     bool badPoseReported = false;
@@ -124,6 +126,9 @@ struct PhysicsImpl {
     void updateChildPoses(BodySlot& b);
     void applyBodySettings(BodySlot& b, float dt);
     void syncBodyPose(BodySlot& b);
+    // Bullet stops only bodies of one convex shape short of what they would pass through in a step; a
+    // fast body on a compound (an arrow whose box sits ahead of its origin) is swept here, child by child.
+    void sweepFastCompounds();
     void writeBack();
     void gatherContacts();
     void queueEvent(bool enter, const PairState& st);

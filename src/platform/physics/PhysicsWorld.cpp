@@ -19,6 +19,8 @@ namespace {
 
 // Bullet keeps points slightly apart in its manifolds; closer than this counts as touching.
 constexpr float kContactSlop = 0.01f;
+// How far a swept fast body is let into what it meets, past the shapes' margins.
+constexpr float kSweepPenetration = 0.06f;
 // Casts farther than this cover any level and keep Bullet's arithmetic finite.
 constexpr float kMaxCastDistance = 1e5f;
 
@@ -648,6 +650,7 @@ void PhysicsImpl::syncBodyPose(BodySlot& b) {
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
     b.preStepVelocity = fromBt(body.getLinearVelocity());
+    b.preStepPose = body.getWorldTransform();
     const Rigidbody& rb = *b.rb;
     if (!b.kinematic && (rb.constantForce != Vec3{} || rb.constantRelativeForce != Vec3{})) {
         Vec3 f = rb.constantForce + r * rb.constantRelativeForce;
@@ -686,6 +689,59 @@ void PhysicsImpl::syncAll(float dt) {
         applyBodySettings(*b, dt);
         syncBodyPose(*b);
         updateChildPoses(*b);
+    }
+}
+
+namespace {
+
+// The closest solid in the way of one swept child shape: not the body itself, nothing it may not touch, no
+// trigger, and only surfaces the motion goes into, so that a body sliding along the ground is not stopped.
+struct StepSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    StepSweepCallback(const PhysicsImpl& impl, const btCollisionObject& self, const btVector3& motion)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), impl(impl), self(self), motion(motion) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return other != &self && other->hasContactResponse() && impl.objectsMayTouch(&self, other);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (normal.dot(motion) >= -kAllowedPenetration) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    static constexpr btScalar kAllowedPenetration = 0.04f;
+    const PhysicsImpl& impl;
+    const btCollisionObject& self;
+    btVector3 motion;
+};
+
+} // namespace
+
+void PhysicsImpl::sweepFastCompounds() {
+    for (BodySlot* b : bodyOrder) {
+        btRigidBody& body = *b->body;
+        if (b->direct || b->kinematic || !b->inWorld || b->children.empty() || !body.isActive()) continue;
+        const btTransform end = body.getWorldTransform();
+        const btVector3 motion = end.getOrigin() - b->preStepPose.getOrigin();
+        if (motion.length2() <= body.getCcdSquareMotionThreshold()) continue;
+        btScalar first = 1;
+        for (ColliderSlot* c : b->children) {
+            if (!c->shape->isConvex()) continue;
+            const btTransform local = b->compound->getChildTransform(c->childIndex);
+            StepSweepCallback hit(*this, body, motion);
+            world->convexSweepTest(static_cast<const btConvexShape*>(c->shape.get()), b->preStepPose * local,
+                                   end * local, hit);
+            if (hit.hasHit()) first = std::min(first, hit.m_closestHitFraction);
+        }
+        if (first >= 1) continue;
+        // Stopped where it first touches, a little into what it met: the sweep stops at the shapes' margins,
+        // and the next step's contact must be close enough to count as a touch.
+        const btScalar into = std::min<btScalar>(1, first + kSweepPenetration / motion.length());
+        btTransform stop = end;
+        stop.setOrigin(b->preStepPose.getOrigin() + motion * into);
+        body.setWorldTransform(stop);
+        body.setInterpolationWorldTransform(stop);
     }
 }
 
@@ -960,6 +1016,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::physicsStep(World&, float dt) {
     impl_->syncAll(dt);
     impl_->world->stepSimulation(dt, 0);
+    impl_->sweepFastCompounds();
     impl_->writeBack();
     impl_->gatherContacts();
 }
