@@ -34,11 +34,9 @@ struct Font::Impl {
     float scale = 0, ascent = 0, lineHeight = 0;
     UiTexture atlas;
     std::vector<stbtt_packedchar> chars[kRanges];
-    // Each glyph's box in the atlas (the ranges one after the other), whether it is drawn yet, and the
-    // coverage drawn so far, which the packer renders into.
+    // Each glyph's box in the atlas (the ranges one after the other), and whether it is drawn yet.
     std::vector<stbrp_rect> boxes;
     std::vector<bool> drawn;
-    std::vector<unsigned char> alpha;
     stbtt_pack_context packer{};
     bool packerOpen = false;
     uint64_t* drawnCount = nullptr;
@@ -68,22 +66,37 @@ struct Font::Impl {
         if (!packerOpen) {
             if (!stbtt_PackBegin(&packer, nullptr, atlas.width, atlas.height, 0, 1, nullptr)) return false;
             packerOpen = true;
-            // Begun without pixels, so that it clears nothing; each glyph lands in its own box.
-            packer.pixels = alpha.data();
         }
+        // The glyph is drawn alone into a coverage buffer of its box's size, then copied into the box.
+        const stbrp_rect& at = boxes[k];
+        const int bw = at.w, bh = at.h;
+        std::vector<unsigned char> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
+        packer.pixels = coverage.data();
+        packer.stride_in_bytes = bw;
         stbtt_pack_range one{};
         one.font_size = static_cast<float>(pixelSize);
         one.first_unicode_codepoint_in_range = kRangeStarts[range] + index;
         one.num_chars = 1;
-        one.chardata_for_range = &chars[range][static_cast<size_t>(index)];
+        stbtt_packedchar& c = chars[range][static_cast<size_t>(index)];
+        one.chardata_for_range = &c;
         one.h_oversample = one.v_oversample = 1;
-        // The packer moves the box by its padding as it draws; the kept box stays as packed.
-        stbrp_rect box = boxes[k];
+        stbrp_rect box = at;
+        box.x = box.y = 0;
         stbtt_PackFontRangesRenderIntoRects(&packer, &file->info, &one, 1, &box);
-        const auto w = static_cast<size_t>(atlas.width);
-        for (size_t y = boxes[k].y; y < static_cast<size_t>(boxes[k].y + boxes[k].h); ++y)
-            for (size_t x = boxes[k].x; x < static_cast<size_t>(boxes[k].x + boxes[k].w); ++x)
-                atlas.rgba[(y * w + x) * 4 + 3] = alpha[y * w + x];
+        // Back from the buffer's corner to the box's place in the atlas.
+        c.x0 = static_cast<unsigned short>(c.x0 + at.x), c.x1 = static_cast<unsigned short>(c.x1 + at.x);
+        c.y0 = static_cast<unsigned short>(c.y0 + at.y), c.y1 = static_cast<unsigned short>(c.y1 + at.y);
+        // Texels are white where a glyph may be sampled, the box and a texel around it (filtering reaches
+        // that far), so that no dark fringe blends in; the alpha is the coverage, inside the box only.
+        const int w = atlas.width, h = atlas.height;
+        for (int y = std::max(0, at.y - 1); y < std::min(h, at.y + bh + 1); ++y)
+            for (int x = std::max(0, at.x - 1); x < std::min(w, at.x + bw + 1); ++x) {
+                uint8_t* t = &atlas.rgba[(static_cast<size_t>(y) * w + x) * 4];
+                t[0] = t[1] = t[2] = 255;
+                const int bx = x - at.x, by = y - at.y;
+                if (bx >= 0 && bx < bw && by >= 0 && by < bh)
+                    t[3] = coverage[static_cast<size_t>(by) * bw + bx];
+            }
         ++atlas.version;
         if (drawnCount) ++*drawnCount;
         return true;
@@ -175,10 +188,19 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Packs the box of every glyph of the ranges into a `width` by `height` atlas, drawing none of them. False
-// when they do not all fit.
-bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int width, int height) {
+// Packs the box of every glyph of the ranges, drawing none of them, into the smallest atlas that holds
+// them all, growing by halves (a square, then twice as wide) from the first one large enough for their
+// area. False when even the largest does not hold them.
+bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int& width, int& height) {
     stbtt_pack_context pc;
+    width = height = 128;
+    auto grow = [&] {
+        if (width > height)
+            height = width;
+        else
+            width *= 2;
+    };
+    // The boxes' sizes do not depend on the atlas: they are measured once.
     if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 1, nullptr)) return false;
     stbtt_pack_range ranges[kRanges];
     int glyphs = 0;
@@ -191,12 +213,23 @@ bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int width, int he
         ranges[r].chardata_for_range = face.chars[r].data();
         glyphs += kRangeCounts[r];
     }
-    face.boxes.assign(static_cast<size_t>(glyphs), stbrp_rect{});
-    int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges, kRanges, face.boxes.data());
-    stbtt_PackFontRangesPackRects(&pc, face.boxes.data(), n);
+    std::vector<stbrp_rect> measured(static_cast<size_t>(glyphs));
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges, kRanges, measured.data());
     stbtt_PackEnd(&pc);
-    return n == glyphs && std::all_of(face.boxes.begin(), face.boxes.end(),
-                                      [](const stbrp_rect& r) { return r.was_packed; });
+    if (n != glyphs) return false;
+    long area = 0;
+    for (const stbrp_rect& r : measured) area += static_cast<long>(r.w) * r.h;
+    while (static_cast<long>(width) * height < area && height < 4096) grow();
+    for (; height <= 4096; grow()) {
+        face.boxes = measured;
+        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 1, nullptr)) return false;
+        stbtt_PackFontRangesPackRects(&pc, face.boxes.data(), n);
+        stbtt_PackEnd(&pc);
+        if (std::all_of(face.boxes.begin(), face.boxes.end(),
+                        [](const stbrp_rect& r) { return r.was_packed; }))
+            return true;
+    }
+    return false;
 }
 
 FontCache::FontCache() = default;
@@ -254,29 +287,16 @@ const Font* FontCache::get(const std::string& requested, int requestedSize) {
     impl->ascent = ascent * impl->scale;
     impl->lineHeight = (ascent - descent + gap) * impl->scale;
 
-    // The smallest atlas that holds every glyph, growing by halves (a square, then twice as wide).
-    int width = 128, height = 128;
-    while (!packAtlas(*f, *impl, width, height)) {
-        if (height >= 4096) return nullptr;
-        if (width > height)
-            height = width;
-        else
-            width *= 2;
-    }
+    int width = 0, height = 0;
+    if (!packAtlas(*f, *impl, width, height)) return nullptr;
     const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
     impl->atlas.width = width;
     impl->atlas.height = height;
-    impl->alpha.assign(texels, 0);
     impl->drawn.assign(impl->boxes.size(), false);
     impl->drawnCount = &glyphsDrawn_;
-    // White texels whose alpha is the glyph coverage, so that the quad colour tints the text; clear until
-    // a glyph is drawn.
-    impl->atlas.rgba.resize(texels * 4);
-    uint8_t* out = impl->atlas.rgba.data();
-    for (size_t i = 0; i < texels; ++i, out += 4) {
-        out[0] = out[1] = out[2] = 255;
-        out[3] = 0;
-    }
+    // Clear until a glyph is drawn; drawn glyphs are white texels whose alpha is their coverage, so that the
+    // quad colour tints the text.
+    impl->atlas.rgba.assign(texels * 4, 0);
     Face& face = faces_[{path, pixelSize}];
     face.font = std::make_unique<Font>(std::move(impl));
     return use(face);

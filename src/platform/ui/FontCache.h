@@ -75,7 +75,7 @@ public:
 
 private:
     const FontFile* file(const std::string& path);
-    static bool packAtlas(const FontFile& f, Font::Impl& face, int width, int height);
+    static bool packAtlas(const FontFile& f, Font::Impl& face, int& width, int& height);
     std::map<std::string, std::shared_ptr<const FontFile>> files_;
     std::set<std::string> failed_;
     struct Face {
