@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "services/CustomAnalytics.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
@@ -48,6 +49,11 @@ void MainMenu::start() {
     if (QRVStore* store = QRVStore::Instance()) UpdateCoinsUI(store->getCoins());
     SavedValues::loadCharacterUnlocked();
     if (vt::GameObject* ninja = menuNinja()) ninjaInitialPosition = ninja->transform().position();
+    // The banners and level numbers that the screens swap in later are read ahead with the scene's own.
+    if (auto* ui = world().service<vt::UiSystem>()) {
+        for (const auto& s : menuTopBarSprite) ui->readAhead(s);
+        for (const auto& s : lvelIndexImgSprites) ui->readAhead(s);
+    }
     CustomAnalytics::logDesignEvent("Main_Menu_Scene");
     if (dailyRewardsScreen && DailyRewards::claimableDay() != 0) OpenDailyRewards();
 }

@@ -154,6 +154,7 @@ void SettingsMenu::startWaiting(Waiting what, int action) {
         return;
     waiting_ = what;
     action_ = action;
+    waitFrame_ = time().frameCount;
     say(what == Waiting::Key ? "Press the new key (Escape cancels)"
                              : "Press the new gamepad button (Back cancels)");
 }
@@ -167,6 +168,7 @@ void SettingsMenu::update() {
 }
 
 void SettingsMenu::captureBinding() {
+    if (time().frameCount == waitFrame_) return;
     SettingsStore* store = world().service<SettingsStore>();
     vt::InputState& in = world().input();
     // The pad's back button also reads as the Escape key.

@@ -71,4 +71,7 @@ private:
     int action_ = 0;
     // The frame in which the last binding was made: the press that made it is not also a click.
     uint64_t boundFrame_ = 0;
+    // The frame in which the wait began: the key or pad button that chose the action (confirming the
+    // focused button) is not also its new binding.
+    uint64_t waitFrame_ = 0;
 };

@@ -5,7 +5,10 @@
 #include "menu/DailyRewards.h"
 #include "menu/StoreLinks.h"
 #include "platform/net/WebRequest.h"
+#include "platform/ui/UiSystem.h"
 #include "state/GameConstants.h"
+
+#include <functional>
 
 using namespace vt;
 using namespace vt::test;
@@ -221,6 +224,39 @@ TEST(MainMenu, TheCoinLabelCatchesUpWithTheDailyRewardWhenItsScreenCloses) {
     screen->getComponent<DailyRewards>()->Close();
     w.frames(2);
     EXPECT_EQ(m.coinsTxt->text, "510");
+}
+
+// The menu starts on its main screen alone and reads the other screens a little each frame after; once it
+// has, no screen or dialog it opens reads a picture or makes a face, which would stall that frame.
+TEST(MainMenu, ScreensOpenedAfterTheStartReadNothingMore) {
+    MenuWorld w;
+    MainMenu& m = *w.menu;
+    auto& ui = *w.world().service<UiSystem>();
+    int frames = 0;
+    for (; ui.warming() && frames < 600; ++frames) w.frames(1);
+    ASSERT_FALSE(ui.warming()) << "still reading after " << frames << " frames";
+    const size_t faces = ui.fonts().size(), pictures = ui.sprites().size();
+
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"character screen", [&] { m.Play(); }},
+        {"equipment", [&] { m.ShowWeaponStore(); }},
+        {"claw and masks", [&] { m.OpenClawAndMaskBuyDialog(MainMenu::kEquipmentDialog); }},
+        {"swords", [&] { m.OpenSwordBuyDialog(MainMenu::kClawAndMaskDialog); }},
+        {"level screen",
+         [&] {
+             m.CloseActiveDialog(MainMenu::kSwordDialog);
+             m.LevelSelected();
+         }},
+        {"rating", [&] { m.OpenRatingDialog(); }},
+        {"settings", [&] { m.OpenSettings(); }},
+    };
+    for (const auto& [name, open] : opens) {
+        open();
+        w.frames(1);
+        EXPECT_EQ(ui.fonts().size(), faces) << name;
+        EXPECT_EQ(ui.sprites().size(), pictures) << name;
+    }
+    EXPECT_TRUE(m.isLevelSelection) << "the level screen was reached";
 }
 
 } // namespace

@@ -183,6 +183,59 @@ TEST(Text, FacesAndPicturesTheLatestFrameDidNotDrawAreReleased) {
     EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
 }
 
+// A new scene must start on what its first frame shows, and read its hidden screens' faces and pictures one
+// a frame afterwards: all at once they cost more than the first frame may, and on opening they stall it.
+TEST(Text, HiddenScreensAreReadOneAFrameAfterTheFirstFrame) {
+    UiFixture f(1280, 720);
+    f.build(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}],
+       "children": [
+         {"name": "Shown", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [600, 100]}},
+           {"type": "Text", "fields": {"text": "Play", "fontSize": 30}}]},
+         {"name": "Hidden", "active": false, "children": [
+           {"name": "Title", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [600, 100]}},
+             {"type": "Text", "fields": {"text": "Swords", "fontSize": 40}}]},
+           {"name": "Price", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [600, 100]}},
+             {"type": "Text", "fields": {"text": "960 coins", "fontSize": 22}}]},
+           {"name": "Again", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [600, 100]}},
+             {"type": "Text", "fields": {"text": "Play", "fontSize": 30}}]},
+           {"name": "Star", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [64, 64]}},
+             {"type": "Image", "fields": {"sprite": "textures/menu/starOff.png"}}]}]}]}
+    ]})");
+    f.ui.sceneLoaded(f.world);
+    // The first frame draws the shown text and reads one more; a size already drawn is no more work.
+    f.frames(1);
+    EXPECT_TRUE(f.ui.fonts().has("", 30));
+    EXPECT_EQ(f.ui.fonts().size() + f.ui.sprites().size(), 2u);
+    size_t read = 2;
+    int frames = 1;
+    while (f.ui.warming() && frames < 10) {
+        f.frames(1);
+        ++frames;
+        const size_t now = f.ui.fonts().size() + f.ui.sprites().size();
+        EXPECT_LE(now, read + 1) << "at most one file or face a frame";
+        read = now;
+    }
+    EXPECT_FALSE(f.ui.warming());
+    EXPECT_EQ(f.ui.fonts().size(), 3u);
+    EXPECT_TRUE(f.ui.sprites().has("textures/menu/starOff.png"));
+
+    const uint64_t glyphs = f.ui.fonts().glyphsDrawn();
+    // Each face drew only its texts' letters: "Play", "Swords", "960 coins".
+    EXPECT_EQ(glyphs, 4u + 6u + 9u);
+    f.object("Canvas/Hidden").setActive(true);
+    f.frames(1);
+    EXPECT_EQ(f.ui.fonts().glyphsDrawn(), glyphs) << "opening the screen draws no glyph";
+    EXPECT_EQ(f.ui.fonts().size(), 3u) << "opening the screen makes no face";
+    EXPECT_EQ(f.ui.sprites().size(), 1u);
+    EXPECT_GT(measure(composite(f.ui.drawList()), 1280, 720).total, 100);
+}
+
 TEST(Text, Utf8DecodesLatinLettersAndRejectsBrokenBytes) {
     struct Case {
         std::string bytes;

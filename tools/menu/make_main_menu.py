@@ -212,8 +212,10 @@ def level_button(i):
                                       "onClick": [call("setLevelAsCurrent", i)]}}],
         "children": [
             {"name": "Label", "components": [rect((0, -72), (140, 28)), text("Level %d" % (i + 1), 20)]},
-            {"name": "Lock", "components": [fill(), image("#000000b0", raycast=False)], "children": [
-                textbox("Padlock", "LOCKED", (0, 0), (120, 40), 22, GOLD)]},
+            # The word sits on a band below the number, which stays readable through the dimming.
+            {"name": "Lock", "components": [fill(), image("#000000a0", raycast=False)], "children": [
+                {"name": "Band", "components": [rect((0, -43), (120, 26)), image("#000000d0", raycast=False)]},
+                textbox("Padlock", "LOCKED", (0, -43), (120, 26), 18, GOLD)]},
             {"name": "Selected", "active": False, "components": [rect((0, 0), (136, 136)),
                                                                  image("#c9a34a70", raycast=False)]},
         ]}
@@ -282,23 +284,28 @@ def sword_dialog():
     entries = []
     for i in range(4):
         caption = "Sword %d" % (i + 1) + ("\n+%d" % bonus[i] if bonus[i] else "\nbasic")
-        kids = [{"name": "Price", "components": [rect((0, -48), (180, 30)),
-                                                 text("owned" if not prices[i] else "%d coins" % prices[i], 20,
+        kids = [{"name": "Price", "components": [rect((0, -22), (180, 30)),
+                                                 text("owned" if not prices[i] else "%d coins" % prices[i], 22,
                                                       GOLD)]}]
         if prices[i]:
-            kids.append(button("Buy", "Buy", [call("BuySwordFromStore", i)], (0, 0), (190, 150), "#8a6a1a",
-                               "#b08a2a", 30) | {"components": [
-                                   fill(), image(), {"type": "Button", "fields": {
-                                       "normalColor": "#8a6a1ae8", "pressedColor": "#b08a2a",
-                                       "onClick": [call("BuySwordFromStore", i)]}}]})
+            # The offer covers the whole entry, so that a sword not yet bought cannot be chosen, but only as a
+            # light veil: the name and the price read through it above its Buy strip.
+            strip = {"name": "Strip", "components": [rect((0, -70), (170, 44)), image("#8a6a1a", raycast=False)],
+                     "children": [label("Buy", 26)]}
+            kids.append({"name": "Buy", "components": [
+                fill(), image(), {"type": "Button", "fields": {
+                    "normalColor": "#8a6a1a30", "pressedColor": "#b08a2a70", "highlightedColor": "#cc6b1460",
+                    "onClick": [call("BuySwordFromStore", i)]}}], "children": [strip]})
         else:
             kids.append({"name": "NoLock", "active": False})
-        entries.append(button("Sword%d" % i, caption, [call("SelectCurrentSword", i)],
-                              (-330 + 220 * i, 0), (190, 150), SLATE, "#5d6b8c", 28, extra=kids))
+        entry = button("Sword%d" % i, caption, [call("SelectCurrentSword", i)], (-330 + 220 * i, 10), (190, 200),
+                       SLATE, "#5d6b8c", 28, extra=kids)
+        entry["children"][0]["components"][0] = rect((0, 50), (190, 90))
+        entries.append(entry)
     return panel("SwordDialog", [
-        {"name": "Entries", "components": [rect((0, 0), (940, 400)), image("#1d1830f0")], "children": entries},
-        textbox("Title", "Swords", (0, 150), (800, 60), 40),
-        close_button(7, (0, -150))], color=SHADE)
+        {"name": "Entries", "components": [rect((0, 0), (940, 440)), image("#1d1830f0")], "children": entries},
+        textbox("Title", "Swords", (0, 175), (800, 60), 40),
+        close_button(7, (0, -170))], color=SHADE)
 
 
 def priest_overlay():

@@ -34,6 +34,16 @@ struct Font::Impl {
     float scale = 0, ascent = 0, lineHeight = 0;
     UiTexture atlas;
     std::vector<stbtt_packedchar> chars[kRanges];
+    // Each glyph's box in the atlas (the ranges one after the other), and whether it is drawn yet.
+    std::vector<stbrp_rect> boxes;
+    std::vector<bool> drawn;
+    stbtt_pack_context packer{};
+    bool packerOpen = false;
+    uint64_t* drawnCount = nullptr;
+
+    ~Impl() {
+        if (packerOpen) stbtt_PackEnd(&packer);
+    }
 
     // Index into `chars` of a codepoint, or false when the atlas lacks it.
     bool find(char32_t cp, int& range, int& index) const {
@@ -45,6 +55,51 @@ struct Font::Impl {
             }
         }
         return false;
+    }
+
+    // Draws the glyph the first time it is asked for; true when it did.
+    bool draw(int range, int index) {
+        size_t k = static_cast<size_t>(index);
+        for (int r = 0; r < range; ++r) k += static_cast<size_t>(kRangeCounts[r]);
+        if (drawn[k]) return false;
+        drawn[k] = true;
+        if (!packerOpen) {
+            if (!stbtt_PackBegin(&packer, nullptr, atlas.width, atlas.height, 0, 1, nullptr)) return false;
+            packerOpen = true;
+        }
+        // The glyph is drawn alone into a coverage buffer of its box's size, then copied into the box.
+        const stbrp_rect& at = boxes[k];
+        const int bw = at.w, bh = at.h;
+        std::vector<unsigned char> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
+        packer.pixels = coverage.data();
+        packer.stride_in_bytes = bw;
+        stbtt_pack_range one{};
+        one.font_size = static_cast<float>(pixelSize);
+        one.first_unicode_codepoint_in_range = kRangeStarts[range] + index;
+        one.num_chars = 1;
+        stbtt_packedchar& c = chars[range][static_cast<size_t>(index)];
+        one.chardata_for_range = &c;
+        one.h_oversample = one.v_oversample = 1;
+        stbrp_rect box = at;
+        box.x = box.y = 0;
+        stbtt_PackFontRangesRenderIntoRects(&packer, &file->info, &one, 1, &box);
+        // Back from the buffer's corner to the box's place in the atlas.
+        c.x0 = static_cast<unsigned short>(c.x0 + at.x), c.x1 = static_cast<unsigned short>(c.x1 + at.x);
+        c.y0 = static_cast<unsigned short>(c.y0 + at.y), c.y1 = static_cast<unsigned short>(c.y1 + at.y);
+        // Texels are white where a glyph may be sampled, the box and a texel around it (filtering reaches
+        // that far), so that no dark fringe blends in; the alpha is the coverage, inside the box only.
+        const int w = atlas.width, h = atlas.height;
+        for (int y = std::max(0, at.y - 1); y < std::min(h, at.y + bh + 1); ++y)
+            for (int x = std::max(0, at.x - 1); x < std::min(w, at.x + bw + 1); ++x) {
+                uint8_t* t = &atlas.rgba[(static_cast<size_t>(y) * w + x) * 4];
+                t[0] = t[1] = t[2] = 255;
+                const int bx = x - at.x, by = y - at.y;
+                if (bx >= 0 && bx < bw && by >= 0 && by < bh)
+                    t[3] = coverage[static_cast<size_t>(by) * bw + bx];
+            }
+        ++atlas.version;
+        if (drawnCount) ++*drawnCount;
+        return true;
     }
 };
 
@@ -70,6 +125,7 @@ GlyphBox Font::glyph(char32_t cp, char32_t previous, float& penX) const {
         cp = U'?';
         impl_->find(cp, range, index);
     }
+    impl_->draw(range, index);
     float origin = penX;
     if (previous)
         penX += impl_->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
@@ -98,6 +154,16 @@ float Font::measure(std::string_view s) const {
     return pen;
 }
 
+int Font::prepare(std::string_view s) const {
+    int drew = 0;
+    for (size_t i = 0; i < s.size();) {
+        int range = 0, index = 0;
+        if (!impl_->find(decodeUtf8(s, i), range, index)) impl_->find(U'?', range, index);
+        drew += impl_->draw(range, index) ? 1 : 0;
+    }
+    return drew;
+}
+
 char32_t decodeUtf8(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i);
@@ -122,11 +188,20 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Packs every glyph of the ranges into a `width` by `height` atlas; renders them into `alpha` unless it is
-// null. False when they do not all fit.
-bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int width, int height, unsigned char* alpha) {
+// Packs the box of every glyph of the ranges, drawing none of them, into the smallest atlas that holds
+// them all, growing by halves (a square, then twice as wide) from the first one large enough for their
+// area. False when even the largest does not hold them.
+bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int& width, int& height) {
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, alpha, width, height, 0, 1, nullptr)) return false;
+    width = height = 128;
+    auto grow = [&] {
+        if (width > height)
+            height = width;
+        else
+            width *= 2;
+    };
+    // The boxes' sizes do not depend on the atlas: they are measured once.
+    if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 1, nullptr)) return false;
     stbtt_pack_range ranges[kRanges];
     int glyphs = 0;
     for (int r = 0; r < kRanges; ++r) {
@@ -138,15 +213,23 @@ bool FontCache::packAtlas(const FontFile& f, Font::Impl& face, int width, int he
         ranges[r].chardata_for_range = face.chars[r].data();
         glyphs += kRangeCounts[r];
     }
-    std::vector<stbrp_rect> rects(static_cast<size_t>(glyphs));
-    int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges, kRanges, rects.data());
-    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
-    bool fits =
-        std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed; });
-    if (fits && alpha)
-        fits = stbtt_PackFontRangesRenderIntoRects(&pc, &f.info, ranges, kRanges, rects.data()) != 0;
+    std::vector<stbrp_rect> measured(static_cast<size_t>(glyphs));
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges, kRanges, measured.data());
     stbtt_PackEnd(&pc);
-    return fits;
+    if (n != glyphs) return false;
+    long area = 0;
+    for (const stbrp_rect& r : measured) area += static_cast<long>(r.w) * r.h;
+    while (static_cast<long>(width) * height < area && height < 4096) grow();
+    for (; height <= 4096; grow()) {
+        face.boxes = measured;
+        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 1, nullptr)) return false;
+        stbtt_PackFontRangesPackRects(&pc, face.boxes.data(), n);
+        stbtt_PackEnd(&pc);
+        if (std::all_of(face.boxes.begin(), face.boxes.end(),
+                        [](const stbrp_rect& r) { return r.was_packed; }))
+            return true;
+    }
+    return false;
 }
 
 FontCache::FontCache() = default;
@@ -170,9 +253,16 @@ const FontCache::FontFile* FontCache::file(const std::string& path) {
     return files_.emplace(path, std::move(f)).first->second.get();
 }
 
-const Font* FontCache::get(const std::string& requested, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 4, 256);
-    std::string path = requested.empty() ? kDefaultFont : requested;
+std::pair<std::string, int> FontCache::keyOf(const std::string& path, int pixelSize) {
+    return {path.empty() ? kDefaultFont : path, std::clamp(pixelSize, 4, 256)};
+}
+
+bool FontCache::has(const std::string& path, int pixelSize) const {
+    return faces_.count(keyOf(path, pixelSize)) != 0;
+}
+
+const Font* FontCache::get(const std::string& requested, int requestedSize) {
+    auto [path, pixelSize] = keyOf(requested, requestedSize);
     if (auto it = faces_.find({path, pixelSize}); it != faces_.end()) return use(it->second);
     bool known = files_.count(path) || failed_.count(path);
     const FontFile* f = file(path);
@@ -197,29 +287,16 @@ const Font* FontCache::get(const std::string& requested, int pixelSize) {
     impl->ascent = ascent * impl->scale;
     impl->lineHeight = (ascent - descent + gap) * impl->scale;
 
-    // The smallest atlas that holds every glyph, growing by halves (a square, then twice as wide), is found
-    // by packing the glyph boxes alone; only that one is rasterised.
-    int width = 128, height = 128;
-    while (!packAtlas(*f, *impl, width, height, nullptr)) {
-        if (height >= 4096) return nullptr;
-        if (width > height)
-            height = width;
-        else
-            width *= 2;
-    }
+    int width = 0, height = 0;
+    if (!packAtlas(*f, *impl, width, height)) return nullptr;
     const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    // The packer clears what it renders into.
-    auto alpha = std::make_unique_for_overwrite<unsigned char[]>(texels);
-    if (!packAtlas(*f, *impl, width, height, alpha.get())) return nullptr;
     impl->atlas.width = width;
     impl->atlas.height = height;
-    // White texels whose alpha is the glyph coverage, so that the quad colour tints the text.
-    impl->atlas.rgba.resize(texels * 4);
-    uint8_t* out = impl->atlas.rgba.data();
-    for (size_t i = 0; i < texels; ++i, out += 4) {
-        out[0] = out[1] = out[2] = 255;
-        out[3] = alpha[i];
-    }
+    impl->drawn.assign(impl->boxes.size(), false);
+    impl->drawnCount = &glyphsDrawn_;
+    // Clear until a glyph is drawn; drawn glyphs are white texels whose alpha is their coverage, so that the
+    // quad colour tints the text.
+    impl->atlas.rgba.assign(texels * 4, 0);
     Face& face = faces_[{path, pixelSize}];
     face.font = std::make_unique<Font>(std::move(impl));
     return use(face);

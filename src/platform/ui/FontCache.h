@@ -1,4 +1,7 @@
 // TrueType faces rasterised into glyph atlases, one per font file and pixel size, for the interface's texts.
+// A face packs the boxes of all its glyphs when it is made but draws a glyph into its box only when a text
+// first needs it: a screen shows a few dozen of a face's two hundred glyphs, and drawing them all made
+// starting the game and opening a screen slow.
 #pragma once
 
 #include "platform/render/DrawList.h"
@@ -37,6 +40,9 @@ public:
     GlyphBox glyph(char32_t codepoint, char32_t previous, float& penX) const;
     // Width in pixels of one line of UTF-8 text.
     float measure(std::string_view utf8) const;
+    // Draws the glyphs of `utf8` that the atlas does not hold yet, ahead of the text being shown; returns
+    // how many it drew.
+    int prepare(std::string_view utf8) const;
 
 private:
     std::unique_ptr<Impl> impl_;
@@ -53,6 +59,11 @@ public:
     // The face of `path` (under the asset folder; empty for the default) at a pixel size; a file that cannot
     // be read logs one line and gives the default font. Null only when the default font itself is missing.
     const Font* get(const std::string& path, int pixelSize);
+    // Whether the face `get` would give for this request is already made (no file is read).
+    bool has(const std::string& path, int pixelSize) const;
+    size_t size() const { return faces_.size(); }
+    // How many glyphs the faces have drawn so far, over the whole run.
+    uint64_t glyphsDrawn() const { return glyphsDrawn_; }
     // Starts a frame's drawing: what it asks for counts as used.
     void nextFrame() { ++frame_; }
     // Drops the faces (an atlas of up to a few MB each) that the latest frame did not ask for, since every
@@ -64,7 +75,7 @@ public:
 
 private:
     const FontFile* file(const std::string& path);
-    static bool packAtlas(const FontFile& f, Font::Impl& face, int width, int height, unsigned char* alpha);
+    static bool packAtlas(const FontFile& f, Font::Impl& face, int& width, int& height);
     std::map<std::string, std::shared_ptr<const FontFile>> files_;
     std::set<std::string> failed_;
     struct Face {
@@ -72,8 +83,11 @@ private:
         uint64_t lastUsed = 0;
     };
     const Font* use(Face& face) const;
+    // The face a request names: the default font for an empty path, the size within what the atlas allows.
+    static std::pair<std::string, int> keyOf(const std::string& path, int pixelSize);
     std::map<std::pair<std::string, int>, Face> faces_;
     uint64_t frame_ = 0;
+    uint64_t glyphsDrawn_ = 0;
 };
 
 } // namespace vt

@@ -85,7 +85,14 @@ void MenuFocus::update() {
     // The strongest reading of the frame pushes, so that a tap shorter than a frame counts; what is still
     // held at the end of the frame must come back inside before it pushes again.
     const Vec2 push{pushOf(in.axisPeak("Horizontal")), pushOf(in.axisPeak("Vertical"))};
-    if (push.x != 0 && push.x != held_.x)
+    // The pad's d-pad steps once per press, as menus on a console do.
+    auto pressed = [&](const char* pad) { return in.padButtonDown(pad) ? 1.0f : 0.0f; };
+    const Vec2 dpad{pressed("dpright") - pressed("dpleft"), pressed("dpup") - pressed("dpdown")};
+    if (dpad.x != 0)
+        move({dpad.x, 0});
+    else if (dpad.y != 0)
+        move({0, dpad.y});
+    else if (push.x != 0 && push.x != held_.x)
         move({push.x, 0});
     else if (push.y != 0 && push.y != held_.y)
         move({0, push.y});

@@ -14,6 +14,9 @@ class SpriteCache {
 public:
     // The picture at `path`, or null (logged once per file) when it cannot be read.
     const UiTexture* get(const std::string& path);
+    // Whether `path` has been asked for already, read or found unreadable (no file is read).
+    bool has(const std::string& path) const { return sprites_.count(path) != 0; }
+    size_t size() const { return sprites_.size(); }
     // Starts a frame's drawing: what it asks for counts as used.
     void nextFrame() { ++frame_; }
     // Lets go of the pictures the latest frame did not ask for, so that the asset cache can free them; the

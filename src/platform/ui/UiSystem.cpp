@@ -230,14 +230,34 @@ void UiSystem::releaseAllPointers() {
 // ---- Drawing
 
 void UiSystem::sceneLoaded(World&) {
+    warm_.clear();
+    warmNext_ = 0;
     for (const auto& o : world_.objects()) {
         if (o->isTemplate() || o->isDestroyed()) continue;
-        if (auto* img = o->getComponent<Image>(); img && !img->sprite.empty()) sprites_.get(img->sprite);
+        if (auto* img = o->getComponent<Image>(); img && !img->sprite.empty())
+            warm_.push_back({img->sprite, 0, {}});
         auto* text = o->getComponent<Text>();
         const Canvas* canvas = text ? canvasAbove(*o) : nullptr;
         if (canvas && text->fontSize > 0)
-            fonts_.get(text->font,
-                       static_cast<int>(std::lround(text->fontSize * canvas->scaleFor(width_, height_))));
+            warm_.push_back(
+                {text->font,
+                 static_cast<int>(std::lround(text->fontSize * canvas->scaleFor(width_, height_))),
+                 text->text});
+    }
+}
+
+void UiSystem::warmOne() {
+    while (warming()) {
+        const Warm& w = warm_[warmNext_++];
+        if (w.pixelSize == 0) {
+            if (sprites_.has(w.path)) continue;
+            sprites_.get(w.path);
+            return;
+        }
+        const bool made = !fonts_.has(w.path, w.pixelSize);
+        const Font* font = fonts_.get(w.path, w.pixelSize);
+        const bool drew = font && font->prepare(w.text) > 0;
+        if (made || drew) return;
     }
 }
 
@@ -256,6 +276,8 @@ void UiSystem::beforeRender(World&) {
     widgets_.clear();
     for (const Item& item : items_) collectWidgets(*item.object, widgets_);
     for (Widget* w : widgets_) w->endFrame(*this);
+    // After the frame's own drawing, which reads what it shows first.
+    warmOne();
 }
 
 void UiSystem::quad(const Transform& tf, const UiRect& local, Color color, const UiTexture* texture, float u0,

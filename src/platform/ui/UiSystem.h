@@ -69,9 +69,15 @@ public:
     void setWorldToScreen(WorldToScreen fn) { project_ = std::move(fn); }
 
     void beforeRender(World&) override;
-    // Reads every picture and font size of the new scene's interface, its hidden screens too, so that
-    // opening a screen later neither stalls a frame on files nor grows the caches.
+    // Lists every picture, font size and text of the new scene's interface, its hidden screens too. The
+    // first frame reads only what it draws; each frame after it reads one more picture, or makes one more
+    // face or draws one more text's glyphs, so that the scene starts quickly and opening a screen later
+    // neither stalls a frame nor grows the caches.
     void sceneLoaded(World&) override;
+    // Adds a picture that the scene's code shows later (one no image names yet) to the list read ahead.
+    void readAhead(const std::string& sprite) { warm_.push_back({sprite, 0, {}}); }
+    // Whether some of the loaded scene's pictures and faces are still to be read.
+    bool warming() const { return warmNext_ < warm_.size(); }
     // The faces and pictures the latest frame did not draw go, as the renderer lets go of their textures.
     void releaseUnused(World&) override;
 
@@ -92,6 +98,8 @@ private:
     void drawItem(const Item& item);
     void drawText(const Item& item, const Text& text);
     void drawMarker(ObjectiveMarker& marker);
+    // Reads the next picture or face of the list that no frame has drawn yet.
+    void warmOne();
     void quad(const Transform& tf, const UiRect& local, Color color, const UiTexture* texture, float u0,
               float v0, float u1, float v1);
 
@@ -114,6 +122,14 @@ private:
     FontCache fonts_;
     SpriteCache sprites_;
     DrawList draw_;
+    // A picture (pixel size 0), or a face and the glyphs of a text, to read ahead of its screen.
+    struct Warm {
+        std::string path;
+        int pixelSize = 0;
+        std::string text;
+    };
+    std::vector<Warm> warm_;
+    size_t warmNext_ = 0;
     WorldToScreen project_;
 };
 

@@ -1,172 +1,86 @@
-// The picture track of a video file through libavformat (demuxing), libavcodec (decoding) and libswscale
-// (conversion to RGBA).
+// The picture track of a video file, through the decoding back-end module, which is loaded on first use.
 #include "platform/video/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/video/VideoTrack.h"
 
-#include <mutex>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace vt {
 
 namespace {
 
-std::string describe(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
+// The folder of the running program, where the back-end module is installed beside it.
+std::string programFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    const std::string p(path, static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-double seconds(int64_t ticks, AVRational base) {
-    return static_cast<double>(ticks) * av_q2d(base);
+// The back-end's entry point, looked for beside the program and then in the build's output folder (the
+// benchmarks run from a folder below it); null, with why, when neither has it.
+OpenVideoTrack backEnd(std::string& error) {
+    static std::string failure;
+    static const OpenVideoTrack open = []() -> OpenVideoTrack {
+        for (const std::string& folder : {programFolder(), std::string(VT_MODULE_DIR)}) {
+            void* module = dlopen((folder + "/" + kVideoBackEnd).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                failure = dlerror();
+                continue;
+            }
+            if (void* entry = dlsym(module, kOpenVideoTrack)) return reinterpret_cast<OpenVideoTrack>(entry);
+            failure = std::string(kVideoBackEnd) + " has no " + kOpenVideoTrack;
+        }
+        return nullptr;
+    }();
+    if (!open) error = "no video decoder: " + failure;
+    return open;
 }
 
 } // namespace
 
 struct VideoDecoder::Impl {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    int stream = -1;
-    AVRational timeBase{1, 1};
-    int64_t startTicks = 0;
-    double duration = 0;
-    double frameRate = 0;
-    double frameTime = 0;
-    bool draining = false;
-    std::string error;
-
-    ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    bool fail(const std::string& what, int code) {
-        error = what + ": " + describe(code);
-        return false;
-    }
+    std::unique_ptr<VideoTrack> track;
 };
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& error) {
-    // The player reports its own failures in one line; the library's running commentary would only bury it.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-
-    auto d = std::make_unique<Impl>();
-    auto failed = [&](const std::string& what, int code) -> std::unique_ptr<VideoDecoder> {
-        d->fail(what, code);
-        error = d->error;
-        return nullptr;
-    };
-    if (int r = avformat_open_input(&d->format, path.c_str(), nullptr, nullptr); r < 0)
-        return failed("cannot open", r);
-    if (int r = avformat_find_stream_info(d->format, nullptr); r < 0)
-        return failed("cannot read the streams", r);
-    const AVCodec* decoder = nullptr;
-    int stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (stream < 0) return failed("no playable picture track", stream);
-    d->stream = stream;
-    AVStream* s = d->format->streams[stream];
-    d->codec = avcodec_alloc_context3(decoder);
-    if (!d->codec) return failed("cannot make a decoder", AVERROR(ENOMEM));
-    if (int r = avcodec_parameters_to_context(d->codec, s->codecpar); r < 0)
-        return failed("bad codec parameters", r);
-    if (int r = avcodec_open2(d->codec, decoder, nullptr); r < 0)
-        return failed("cannot start the decoder", r);
-    if (d->codec->width <= 0 || d->codec->height <= 0) return failed("no picture size", AVERROR_INVALIDDATA);
-    d->packet = av_packet_alloc();
-    d->frame = av_frame_alloc();
-    if (!d->packet || !d->frame) return failed("out of memory", AVERROR(ENOMEM));
-
-    d->timeBase = s->time_base;
-    d->startTicks = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-    if (s->duration != AV_NOPTS_VALUE)
-        d->duration = seconds(s->duration, s->time_base);
-    else if (d->format->duration != AV_NOPTS_VALUE)
-        d->duration = static_cast<double>(d->format->duration) / AV_TIME_BASE;
-    AVRational rate = av_guess_frame_rate(d->format, s, nullptr);
-    if (rate.num > 0 && rate.den > 0) d->frameRate = av_q2d(rate);
-    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d)));
+    OpenVideoTrack openTrack = backEnd(error);
+    std::unique_ptr<VideoTrack> track(openTrack ? openTrack(path, error) : nullptr);
+    if (!track) return nullptr;
+    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::make_unique<Impl>(Impl{std::move(track)})));
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
 int VideoDecoder::width() const {
-    return impl_->codec->width;
+    return impl_->track->width();
 }
 int VideoDecoder::height() const {
-    return impl_->codec->height;
+    return impl_->track->height();
 }
 double VideoDecoder::duration() const {
-    return impl_->duration;
+    return impl_->track->duration();
 }
 double VideoDecoder::frameRate() const {
-    return impl_->frameRate;
+    return impl_->track->frameRate();
 }
 double VideoDecoder::frameTime() const {
-    return impl_->frameTime;
+    return impl_->track->frameTime();
 }
 const std::string& VideoDecoder::error() const {
-    return impl_->error;
+    return impl_->track->error();
 }
-
 bool VideoDecoder::decodeNext() {
-    Impl& d = *impl_;
-    if (!d.error.empty()) return false;
-    for (;;) {
-        int r = avcodec_receive_frame(d.codec, d.frame);
-        if (r == 0) {
-            int64_t pts = d.frame->best_effort_timestamp;
-            if (pts != AV_NOPTS_VALUE)
-                d.frameTime = seconds(pts - d.startTicks, d.timeBase);
-            else if (d.frameRate > 0)
-                d.frameTime += 1.0 / d.frameRate;
-            return true;
-        }
-        if (r == AVERROR_EOF) return false;
-        if (r != AVERROR(EAGAIN)) return d.fail("damaged picture", r);
-        // The decoder wants more input: feed it the next packet of our track, or tell it the file has ended.
-        r = av_read_frame(d.format, d.packet);
-        if (r == AVERROR_EOF) {
-            if (d.draining) return false;
-            d.draining = true;
-            avcodec_send_packet(d.codec, nullptr);
-            continue;
-        }
-        if (r < 0) return d.fail("cannot read the file", r);
-        if (d.packet->stream_index == d.stream) r = avcodec_send_packet(d.codec, d.packet);
-        av_packet_unref(d.packet);
-        if (r < 0 && r != AVERROR(EAGAIN)) return d.fail("damaged picture", r);
-    }
+    return impl_->track->decodeNext();
 }
-
 void VideoDecoder::copyTo(UiTexture& out) {
-    Impl& d = *impl_;
-    int w = d.frame->width, h = d.frame->height;
-    d.scaler = sws_getCachedContext(d.scaler, w, h, static_cast<AVPixelFormat>(d.frame->format), w, h,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!d.scaler) {
-        d.error = "cannot convert the picture to RGBA";
-        return;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {w * 4, 0, 0, 0};
-    sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, h, planes, strides);
-    ++out.version;
+    impl_->track->copyTo(out);
 }
 
 } // namespace vt
