@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/ui/UseClock.h"
 
 #include <cstdint>
 #include <map>
@@ -54,10 +55,10 @@ public:
     // be read logs one line and gives the default font. Null only when the default font itself is missing.
     const Font* get(const std::string& path, int pixelSize);
     // Starts a frame's drawing: what it asks for counts as used.
-    void nextFrame() { ++frame_; }
-    // Drops the faces (an atlas of up to a few MB each) that the latest frame did not ask for, since every
-    // scene and every text size would otherwise keep one for the rest of the run; a face asked for again is
-    // made again. Returns how many went.
+    void nextFrame() { clock_.nextFrame(); }
+    // Drops the faces (an atlas of up to a few MB each) that no frame since the release before asked for,
+    // since every scene and every text size would otherwise keep one for the rest of the run; a face asked
+    // for again is made again. Returns how many went.
     size_t releaseUnused();
 
     struct FontFile;
@@ -73,7 +74,7 @@ private:
     };
     const Font* use(Face& face) const;
     std::map<std::pair<std::string, int>, Face> faces_;
-    uint64_t frame_ = 0;
+    UseClock clock_;
 };
 
 } // namespace vt
