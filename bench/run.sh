@@ -224,4 +224,4 @@ for l in $levels; do
   row "level $l peak resident memory (headless)" "${rss_kb:+$((rss_kb / 1024))}" "$level_rss_budget_mb" "MB"
 done
 echo "(instructions per frame or step from callgrind; M = million; the yard runs 120 frames more in the long run,"
-echo " each level's bot 240 frames more, from its 240th frame of play)"
+echo " each level's bot 240 frames more of its script, from the 240th)"
