@@ -51,6 +51,18 @@ arena_unseen_budget=0.8
 #   that no way of moving makes the hero the frame's heaviest object.
 hero_budget=100000
 hero_mode_budget=2
+# - each castle level (0 to 4) while its play bot plays it: 6 M instructions for the whole frame (logic,
+#   physics, animation, navigation) of a level with its guards, civilians and HUD; with five times its guards
+#   and civilians at most five times that, so that the frame grows no faster than the crowd; 150 draw calls
+#   and 200 k triangles for the frame at the hero's start, what a low-end phone draws at 60 fps with a
+#   castle's walls in view; the load from the menu 300 M, inside the half second a load may take; peak
+#   resident memory headless 150 MB, leaving a low-end phone's game room for the GPU's share.
+level_budget=6000000
+level_crowd_budget=$((level_budget * 5))
+level_load_budget=300000000
+level_rss_budget_mb=150
+level_draws_budget=150
+level_tris_budget=200000
 
 # Runs every measurement in the background, at most one per core, each writing its figures to $work.
 jobs_max="$(nproc)"
@@ -61,10 +73,11 @@ spawn() {
 yard_run() { # heroes frames
   profile "$work/yard.$1.$2.cg" "$build/bench/bench_yard" frames "$1" "$2" > "$work/yard.$1.$2"
 }
+# A run that fails leaves "n/a" for its figure rather than the count of whatever it did before failing.
 count() { # name bin args...
   local name="$1"
   shift
-  instructions "$@" > "$work/$name"
+  instructions "$@" > "$work/$name" || echo n/a > "$work/$name"
 }
 # Whole cycles of the yard's play (120 frames), so that both runs do the same mix of running and fighting.
 short=120
@@ -92,6 +105,38 @@ for m in foot climb swim ragdoll; do
   spawn hero_run "$m" 100 $mode
   spawn hero_run "$m" 400 $mode
 done
+# Each castle level: its play bot's script for two exact frame counts, alone and with five times the level's
+# guards and civilians; the way a player loads it from the menu; its memory, draw calls and triangles.
+levels="0 1 2 3 4"
+level_short=240
+level_long=480
+level_script() { echo "$root/tests/scenarios/level$1_complete.json"; }
+level_frames() { # level frames [crowd]
+  count "level.$1.$2${3:+.$3}" "$build/bench/bench_level" frames "$(level_script "$1")" "$2" ${3:+"$3"}
+}
+level_stats() { "$build/bench/bench_level" stats "$(level_script "$1")" > "$work/level.$1.stats"; }
+# What a player does: Play, the level screen, the level's button, Play again; then the loading screen.
+menu_to_level() { # level
+  cat > "$work/menu_to_level$1.json" << EOF
+{"prefs": {"unlockedLevel_ep": 4, "PriestIntroduced": 1}, "start": {"scene": "Start"}, "steps": [
+  {"until": "Scene.name", "equals": "MainMenu", "timeout": 5}, {"frames": 1},
+  {"click": "MainMenu/MainScreen/Play"},
+  {"click": "MainMenu/SelectionScreen/CharacterCenter/ChooseLevel"},
+  {"click": "MainMenu/SelectionScreen/LevelCenter/Levels/Level$1"},
+  {"click": "MainMenu/SelectionScreen/LevelCenter/PlayLevel"},
+  {"until": "Scene.name", "equals": "Mec_CharSys_01", "timeout": 10}, {"frames": 1},
+  {"expect": "Level$1(Clone).activeSelf", "equals": true}]}
+EOF
+}
+for l in $levels; do
+  for n in $level_short $level_long; do
+    spawn level_frames "$l" "$n"
+    spawn level_frames "$l" "$n" crowd
+  done
+  menu_to_level "$l"
+  spawn count "level.$l.load" "$build/vanteroth" sim "$work/menu_to_level$l.json"
+  spawn level_stats "$l"
+done
 spawn count startup "$build/vanteroth" sim "$root/bench/game/startup.json"
 spawn count load "$build/vanteroth" sim "$root/bench/game/menu_to_yard.json"
 spawn count phys.engine.20 "$build/bench/bench_physics" engine 20
@@ -105,8 +150,13 @@ spawn count nav.bare.60 "$build/bench/bench_nav" bare 60
 "$build/bench/bench_yard" stats > "$work/stats"
 wait
 
-# Instructions per unit between two runs: per SHORT_FILE LONG_FILE UNITS.
-per() { echo $(( ($(cat "$work/$2") - $(cat "$work/$1")) / $3 )); }
+# Instructions per unit between two runs: per SHORT_FILE LONG_FILE UNITS ("n/a" when either run failed).
+per() {
+  local a b
+  a=$(cat "$work/$1")
+  b=$(cat "$work/$2")
+  case "$a$b" in *[!0-9]* | "") echo n/a ;; *) echo $(((b - a) / $3)) ;; esac
+}
 # The per-frame instructions inside a function in the yard with one hero.
 in_yard() {
   local a b
@@ -137,12 +187,13 @@ hero_step() {
 }
 hero_foot=$(hero_step foot)
 stat() { sed -n "s/^$1 //p" "$work/stats"; }
+stat() { sed -n "s/^$1 //p" "$work/${2:-stats}"; } # name [file]
 
 yard=$(per yard.1.$short yard.1.$long $((long - short)))
 heroes5=$(per yard.5.$short yard.5.$long $((long - short)))
 heroes25=$(per yard.25.$short yard.25.$long $((long - short)))
 startup=$(cat "$work/startup")
-load=$(( $(cat "$work/load") - startup ))
+load=$(per startup load 1)
 rss_mb=$(( $(stat peak_rss_kb) / 1024 ))
 phys_engine=$(per phys.engine.20 phys.engine.40 20)
 phys_bare=$(per phys.bare.20 phys.bare.40 20)
@@ -163,7 +214,7 @@ row() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "n/a"), a / b }'; }
 share() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-M() { awk -v v="$1" 'BEGIN { printf "%.3f", v / 1e6 }'; }
+M() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v / 1e6 }'; }
 
 printf "%-44s %14s %14s %8s\n" "figure" "measured" "budget" "ratio"
 row "yard frame, hero running and fighting" "$(M "$yard")" "$(M $yard_budget)" "M"
@@ -194,4 +245,16 @@ row "triangles of the yard frame" "$(stat triangles)" "$tris_budget" ""
 row "yard physics step / Bullet's own step" "$(ratio "$yard_step" "$yard_bullet")" "$yard_physics_budget" ""
 row "physics bench scene, engine / bare Bullet" "$(ratio "$phys_engine" "$phys_bare")" "$ratio_budget" ""
 row "navigation bench scene, engine / bare Detour" "$(ratio "$nav_engine" "$nav_bare")" "$ratio_budget" ""
-echo "(instructions per frame or step from callgrind; M = million; the yard runs 120 frames more in the long run)"
+level_per() { per "level.$1.$level_short${2:-}" "level.$1.$level_long${2:-}" $((level_long - level_short)); }
+for l in $levels; do
+  rss_kb=$(stat peak_rss_kb "level.$l.stats")
+  row "level $l frame, bot playing" "$(M "$(level_per "$l")")" "$(M $level_budget)" "M"
+  row "level $l frame, 5x guards and civilians" "$(M "$(level_per "$l" .crowd)")" "$(M $level_crowd_budget)" \
+    "M"
+  row "level $l draw calls at the hero's start" "$(stat draw_calls "level.$l.stats")" "$level_draws_budget" ""
+  row "level $l triangles at the hero's start" "$(stat triangles "level.$l.stats")" "$level_tris_budget" ""
+  row "level $l load from the menu" "$(M "$(per startup "level.$l.load" 1)")" "$(M $level_load_budget)" "M"
+  row "level $l peak resident memory (headless)" "${rss_kb:+$((rss_kb / 1024))}" "$level_rss_budget_mb" "MB"
+done
+echo "(instructions per frame or step from callgrind; M = million; the yard runs 120 frames more in the long run,"
+echo " each level's bot 240 frames more of its script, from the 240th)"

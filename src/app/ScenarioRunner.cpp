@@ -32,6 +32,9 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Thrown from inside a step when the frame hook ends the run.
+struct StoppedByHook {};
+
 // What an expectation compares with; "tolerance" goes with any of them.
 constexpr std::array<const char*, 5> kComparisons{"equals", "notEquals", "near", "atLeast", "atMost"};
 
@@ -65,15 +68,22 @@ public:
     };
     static const std::vector<StepKind>& stepKinds();
 
-    Run(GameSession& session, std::ostream& out, float frameRate)
-        : world_(session.world()), out_(out), dt_(1.0f / frameRate) {}
+    Run(GameSession& session, std::ostream& out, float frameRate,
+        const ScenarioRunner::FrameHook& beforeFrame)
+        : world_(session.world()), out_(out), dt_(1.0f / frameRate), beforeFrame_(beforeFrame) {}
 
     int failures = 0;
     int expectations = 0;
+    int framesRun = 0;
 
     void frames(int n) {
+        for (int i = 0; i < n; ++i) frame(dt_);
+    }
+    void frame(float dt) {
+        if (beforeFrame_ && !beforeFrame_(world_, framesRun)) throw StoppedByHook{};
         // While a video plays it holds the game, as on the desktop.
-        for (int i = 0; i < n; ++i) tickGame(world_, dt_);
+        tickGame(world_, dt);
+        ++framesRun;
     }
     void seconds(double s) { frames(static_cast<int>(std::ceil(s / dt_ - 1e-6))); }
 
@@ -266,7 +276,7 @@ private:
         frames(1);
     }
     // Recorded play: one frame of the recorded length, and buttons and keys held or let go.
-    void frameStep(const Data& s, const char*) { tickGame(world_, static_cast<float>(number(s, "frame"))); }
+    void frameStep(const Data& s, const char*) { frame(static_cast<float>(number(s, "frame"))); }
     void heldStep(const Data& s, const char* key) {
         const Data held = s.get("held");
         if (!held.isBool()) throw ScriptError("\"held\" must be true or false");
@@ -435,6 +445,7 @@ private:
     World& world_;
     std::ostream& out_;
     float dt_;
+    const ScenarioRunner::FrameHook& beforeFrame_;
     size_t index_ = 0;
 };
 
@@ -494,17 +505,18 @@ void startAt(GameSession& session, const Data& start) {
 
 } // namespace
 
-int ScenarioRunner::runFile(const std::string& path, SessionOptions options, std::ostream& out) {
+int ScenarioRunner::runFile(const std::string& path, SessionOptions options, std::ostream& out,
+                            const FrameHook& beforeFrame) {
     std::string text, error;
     if (!readFile(path, text, error, kMaxSettingsFileBytes)) {
         out << "{\"error\":\"cannot read " << path << " (" << error << ")\"}\n";
         return CannotRun;
     }
-    return runText(text, path, std::move(options), out);
+    return runText(text, path, std::move(options), out, beforeFrame);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name, SessionOptions options,
-                            std::ostream& out) {
+                            std::ostream& out, const FrameHook& beforeFrame) {
     auto fail = [&](const std::string& msg) {
         OwnedData line;
         line.out().member("error").setString(msg);
@@ -548,7 +560,7 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
     int code = Passed;
     {
         GameSession session(options);
-        Run run(session, out, frameRate);
+        Run run(session, out, frameRate, beforeFrame);
         size_t index = 0;
         try {
             Data prefs = root.get("prefs");
@@ -559,9 +571,18 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
             }
             session.prefs().save();
             startAt(session, root.get("start"));
-            for (index = 0; index < steps.size(); ++index) run.step(index, steps.at(index));
+            bool stopped = false;
+            try {
+                for (index = 0; index < steps.size(); ++index) run.step(index, steps.at(index));
+            } catch (const StoppedByHook&) {
+                stopped = true;
+            }
             OwnedData line;
-            line.out().member("result").setString(run.failures ? "failed" : "passed");
+            line.out().member("result").setString(run.failures ? "failed" : stopped ? "stopped" : "passed");
+            if (stopped) {
+                line.out().member("step").setInteger(static_cast<int64_t>(index));
+                line.out().member("frames").setInteger(run.framesRun);
+            }
             line.out().member("expectations").setInteger(run.expectations);
             line.out().member("failed").setInteger(run.failures);
             run.emit(line);

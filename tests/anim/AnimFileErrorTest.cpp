@@ -31,6 +31,10 @@ TEST_F(FileErrorTest, ClipErrorsNameTheFileAndTheItem) {
         {R"({"bones": {"head": {"rotation": [[0.5, 0, 0, 0], [0.2, 0, 90, 0]]}}})",
          {"bone \"head\".rotation[1]", "must increase"}},
         {R"({"bones": {"head": {"position": [[-1, 0, 0, 0]]}}})", {"bone \"head\".position[0]", "negative"}},
+        {R"({"bones": {"head": {"position": [[0, 0, 0, 0], [0.5, 0, "up", 0]]}}})",
+         {"bone \"head\".position[1]", "expected a number"}},
+        {R"({"bones": {"head": {"position": [[0, 0, 0, 0], 0.5]}}})",
+         {"bone \"head\".position[1]", "expected an array"}},
         {R"({"length": 1, "bones": {"head": {"scale": [[0, 1, 1]]}}})",
          {"bone \"head\".scale[0]", "[time, x, y, z]"}},
         {R"({"length": 1, "events": [{"time": 1.25, "function": "showText"}]})",
@@ -121,6 +125,8 @@ TEST_F(FileErrorTest, MeshErrorsNameTheFileAndTheItem) {
         {"{" + bones + R"("joints": [0, 0, 0, 0], "weights": [1, 0, 0, 0], "indices": [0, 0, 3]})",
          "indices: index 2 names no vertex"},
         {"{" + bones + R"("joints": [0, 0, 0, 0], "weights": [1, 0, 0, 0], "colors": [1, 1, 1]})", "colors"},
+        {"{" + bones + R"("joints": [0, 0, 0, 0], "weights": [1, 0, null, 0]})",
+         "weights[2]: expected a number"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::string path = "anim/bad" + std::to_string(i) + ".mesh.json";

@@ -2,6 +2,7 @@
 #include "app/ScenarioRunner.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
+#include "state/GameConstants.h"
 
 #include <array>
 #include <cstdio>
@@ -179,6 +180,50 @@ TEST(ScenarioRunner, ASecondScriptInTheSameProcessStartsFresh) {
     EXPECT_EQ(vt::ScenarioRunner::runText(second, "second", {}, out2), vt::ScenarioRunner::Passed)
         << out2.str();
     EXPECT_FALSE(vt::Log::contains("a line the first run left"));
+}
+
+// The frame hook sees every frame the script runs, whichever step runs it, and stops the run exactly where it
+// says; a script that ends first passes as usual, and a failure before the stop still fails the run.
+TEST(ScenarioRunner, AFrameHookCountsEveryFrameAndStopsTheRunWhereItSays) {
+    const char* script = R"({"steps": [
+        {"frames": 3}, {"wait": 0.05}, {"frame": 0.02}, {"press": "Jump"},
+        {"set": "GameConstants.currentLevel", "value": 4}, {"frames": 100},
+        {"set": "GameConstants.currentLevel", "value": 7}]})";
+    struct Case {
+        int stopAt;
+        int code;
+        const char* mustPrint;
+        int framesSeen;
+        int level;
+    };
+    // 3 frames, 3 for the wait, 1 given its own length, 2 for the press, then 100.
+    for (const Case& c : {Case{5, 0, R"("frames":5,"result":"stopped","step":1})", 5, 0},
+                          Case{9, 0, R"("frames":9,"result":"stopped","step":5})", 9, 4},
+                          Case{1000, 0, R"("result":"passed")", 109, 4}}) {
+        int seen = 0, level = -1;
+        std::ostringstream out;
+        const int code =
+            vt::ScenarioRunner::runText(script, "hooked", {}, out, [&](vt::World&, int framesRun) {
+                EXPECT_EQ(framesRun, seen) << "the hook is called once before each frame";
+                level = GameConstants::currentLevel;
+                if (framesRun == c.stopAt) return false;
+                ++seen;
+                return true;
+            });
+        EXPECT_EQ(code, c.code) << out.str();
+        EXPECT_NE(out.str().find(c.mustPrint), std::string::npos) << "wanted " << c.mustPrint << " in\n"
+                                                                  << out.str();
+        EXPECT_EQ(seen, c.framesSeen) << c.stopAt;
+        EXPECT_EQ(level, c.level) << c.stopAt;
+    }
+    const char* failing =
+        R"({"steps": [{"expect": "GameConstants.currentLevel", "equals": 3}, {"frames": 10}]})";
+    std::ostringstream out;
+    EXPECT_EQ(
+        vt::ScenarioRunner::runText(failing, "failing", {}, out, [](vt::World&, int n) { return n < 2; }),
+        vt::ScenarioRunner::Failed)
+        << out.str();
+    EXPECT_NE(out.str().find(R"("failed":1,"frames":2,"result":"failed")"), std::string::npos) << out.str();
 }
 
 } // namespace

@@ -147,9 +147,10 @@ TEST(Text, AMissingFontLogsOnceAndFallsBackToTheDefault) {
     EXPECT_GT(measure(composite(f.ui.drawList()), 1280, 720).total, 100);
 }
 
-// The interface's caches outlive scenes: what the latest frame did not draw must be let go on release, or
-// every text size and picture any scene showed stays for the rest of the run.
-TEST(Text, FacesAndPicturesTheLatestFrameDidNotDrawAreReleased) {
+// The interface's caches outlive scenes: what no frame has drawn since the release before must be let go, or
+// every text size and picture any scene showed stays for the rest of the run; what only the latest frames
+// left out (the loading screen between two scenes) sits through one release, for the next scene to use.
+TEST(Text, FacesAndPicturesUndrawnSinceTheReleaseBeforeAreReleased) {
     UiFixture f(1280, 720);
     f.build(R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas"}],
@@ -165,22 +166,27 @@ TEST(Text, FacesAndPicturesTheLatestFrameDidNotDrawAreReleased) {
     f.frames(1);
     t->fontSize = 40;
     f.frames(1);
-    // Only the 96-pixel face went out of use; what is drawn stays.
+    // The 96-pixel face went out of use in the latest frame: it sits through this release...
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
+    EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
+    // ... and goes at the next, while what is drawn stays.
     EXPECT_EQ(f.ui.fonts().releaseUnused(), 1u);
     EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
     EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
 
+    // A face that went and is asked for again is made again; what it replaced and the hidden picture go at
+    // the second release after they were last drawn, the world's being the first.
     f.object("Canvas/Star").setActive(false);
     t->fontSize = 96;
     f.frames(1);
     f.world.unloadUnusedAssets();
-    EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u) << "the world's release reaches the interface";
-    EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
-    // What is asked for again is made again.
+    EXPECT_EQ(f.ui.fonts().releaseUnused(), 1u) << "the world's release reaches the interface";
+    EXPECT_EQ(f.ui.sprites().releaseUnused(), 1u) << "the world's release reaches the interface";
     f.object("Canvas/Star").setActive(true);
     f.frames(1);
     EXPECT_GT(measure(composite(f.ui.drawList()), 1280, 720).total, 100);
     EXPECT_EQ(f.ui.fonts().releaseUnused(), 0u);
+    EXPECT_EQ(f.ui.sprites().releaseUnused(), 0u);
 }
 
 // A new scene must start on what its first frame shows, and read its hidden screens' faces and pictures one

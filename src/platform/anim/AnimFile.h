@@ -6,6 +6,8 @@
 #include "platform/core/Data.h"
 #include "platform/core/Registry.h"
 
+#include <cmath>
+#include <concepts>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +27,12 @@ public:
     void onlyKeys(const Data& d, const std::string& item,
                   std::initializer_list<std::string_view> known) const;
     float number(const Data& d, const std::string& item) const;
+    // The same, with the item named by `item()` only for the message of a bad entry: meshes and clips hold
+    // tens of thousands of numbers, and spelling out each one's name would cost more than reading it.
+    template <std::invocable Name> float number(const Data& d, const Name& item) const {
+        const double v = d.isNumber() ? d.number() : std::nan("");
+        return std::isfinite(v) ? static_cast<float>(v) : number(d, item());
+    }
     float numberOr(const Data& parent, std::string_view key, float fallback, const std::string& item) const;
     bool boolOr(const Data& parent, std::string_view key, bool fallback, const std::string& item) const;
     std::string string(const Data& d, const std::string& item) const;

@@ -125,15 +125,17 @@ Curve readCurve(const anim::FileReader& f, const Data& keys, bool rotation, Inte
     f.array(keys, item);
     std::vector<float> times, values;
     for (size_t i = 0; i < keys.size(); ++i) {
-        std::string key = item + "[" + std::to_string(i) + "]";
-        Data k = f.array(keys.at(i), key);
+        // Named only when the key is bad: a clip holds thousands.
+        auto key = [&] { return item + "[" + std::to_string(i) + "]"; };
+        Data k = keys.at(i);
+        if (!k.isArray()) f.array(k, key());
         bool quat = rotation && k.size() == 5;
         if (k.size() != 4 && !quat)
-            f.fail(key, rotation ? "a rotation key is [time, x, y, z] in degrees or [time, x, y, z, w]"
-                                 : "a key is [time, x, y, z]");
+            f.fail(key(), rotation ? "a rotation key is [time, x, y, z] in degrees or [time, x, y, z, w]"
+                                   : "a key is [time, x, y, z]");
         float t = f.number(k.at(0), key);
-        if (t < 0) f.fail(key, "time " + std::to_string(t) + " is negative");
-        if (!times.empty() && t <= times.back()) f.fail(key, "key times must increase");
+        if (t < 0) f.fail(key(), "time " + std::to_string(t) + " is negative");
+        if (!times.empty() && t <= times.back()) f.fail(key(), "key times must increase");
         times.push_back(t);
         float v[4];
         for (size_t c = 1; c < k.size(); ++c) v[c - 1] = f.number(k.at(c), key);

@@ -32,7 +32,7 @@ std::vector<float> numbers(const anim::FileReader& f, const Data& root, const ch
     if (d.size() % group) f.fail(key, "the count must be a multiple of " + std::to_string(group));
     out.reserve(d.size());
     for (size_t i = 0; i < d.size(); ++i)
-        out.push_back(f.number(d.at(i), std::string(key) + "[" + std::to_string(i) + "]"));
+        out.push_back(f.number(d.at(i), [&] { return std::string(key) + "[" + std::to_string(i) + "]"; }));
     return out;
 }
 

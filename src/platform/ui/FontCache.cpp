@@ -303,12 +303,15 @@ const Font* FontCache::get(const std::string& requested, int requestedSize) {
 }
 
 const Font* FontCache::use(Face& face) const {
-    face.lastUsed = frame_;
+    face.lastUsed = clock_.now();
     return face.font.get();
 }
 
 size_t FontCache::releaseUnused() {
-    return std::erase_if(faces_, [&](const auto& entry) { return entry.second.lastUsed != frame_; });
+    const size_t gone =
+        std::erase_if(faces_, [&](const auto& entry) { return clock_.unused(entry.second.lastUsed); });
+    clock_.released();
+    return gone;
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/ui/UseClock.h"
 
 #include <cstdint>
 #include <map>
@@ -65,10 +66,10 @@ public:
     // How many glyphs the faces have drawn so far, over the whole run.
     uint64_t glyphsDrawn() const { return glyphsDrawn_; }
     // Starts a frame's drawing: what it asks for counts as used.
-    void nextFrame() { ++frame_; }
-    // Drops the faces (an atlas of up to a few MB each) that the latest frame did not ask for, since every
-    // scene and every text size would otherwise keep one for the rest of the run; a face asked for again is
-    // made again. Returns how many went.
+    void nextFrame() { clock_.nextFrame(); }
+    // Drops the faces (an atlas of up to a few MB each) that no frame since the release before asked for,
+    // since every scene and every text size would otherwise keep one for the rest of the run; a face asked
+    // for again is made again. Returns how many went.
     size_t releaseUnused();
 
     struct FontFile;
@@ -86,7 +87,7 @@ private:
     // The face a request names: the default font for an empty path, the size within what the atlas allows.
     static std::pair<std::string, int> keyOf(const std::string& path, int pixelSize);
     std::map<std::pair<std::string, int>, Face> faces_;
-    uint64_t frame_ = 0;
+    UseClock clock_;
     uint64_t glyphsDrawn_ = 0;
 };
 

@@ -11,7 +11,7 @@ namespace vt {
 const UiTexture* SpriteCache::get(const std::string& path) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) {
-        it->second.lastUsed = frame_;
+        it->second.lastUsed = clock_.now();
         return it->second.texture.get();
     }
     auto tex = AssetCache::shared().get<UiTexture>(path, kMaxMediaFileBytes, [](AssetFile&& file) {
@@ -33,12 +33,15 @@ const UiTexture* SpriteCache::get(const std::string& path) {
         stbi_image_free(pixels);
         return t;
     });
-    return sprites_.emplace(path, Sprite{std::move(tex), frame_}).first->second.texture.get();
+    return sprites_.emplace(path, Sprite{std::move(tex), clock_.now()}).first->second.texture.get();
 }
 
 size_t SpriteCache::releaseUnused() {
-    return std::erase_if(
-        sprites_, [&](const auto& entry) { return entry.second.texture && entry.second.lastUsed != frame_; });
+    const size_t gone = std::erase_if(sprites_, [&](const auto& entry) {
+        return entry.second.texture && clock_.unused(entry.second.lastUsed);
+    });
+    clock_.released();
+    return gone;
 }
 
 } // namespace vt

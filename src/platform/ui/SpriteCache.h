@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/ui/UseClock.h"
 
 #include <cstdint>
 #include <map>
@@ -18,9 +19,9 @@ public:
     bool has(const std::string& path) const { return sprites_.count(path) != 0; }
     size_t size() const { return sprites_.size(); }
     // Starts a frame's drawing: what it asks for counts as used.
-    void nextFrame() { ++frame_; }
-    // Lets go of the pictures the latest frame did not ask for, so that the asset cache can free them; the
-    // files that cannot be read stay known, to be logged once. Returns how many went.
+    void nextFrame() { clock_.nextFrame(); }
+    // Lets go of the pictures that no frame since the release before asked for, so that the asset cache can
+    // free them; the files that cannot be read stay known, to be logged once. Returns how many went.
     size_t releaseUnused();
 
 private:
@@ -29,7 +30,7 @@ private:
         uint64_t lastUsed = 0;
     };
     std::map<std::string, Sprite> sprites_;
-    uint64_t frame_ = 0;
+    UseClock clock_;
 };
 
 } // namespace vt
