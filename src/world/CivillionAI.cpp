@@ -88,6 +88,7 @@ void CivillionAI::WalkOrRun(bool isRun) {
 }
 
 void CivillionAI::update() {
+    keepStrideWithAgent(ani, nav);
     if (isDied || GameConstants::currentGameState != GameConstants::GameState::GamePlay) return;
     if (!isPrisoner) {
         Patrol();

@@ -135,6 +135,7 @@ void EnemyAI::findHero() {
 }
 
 void EnemyAI::update() {
+    keepStrideWithAgent(ani, nav);
     if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) return;
     if (!mPlayerController) {
         findHero();

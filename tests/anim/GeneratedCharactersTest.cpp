@@ -35,8 +35,11 @@ TEST_F(GeneratedCharacters, EveryClipLoadsAndFindsItsBones) {
     GameObject& g = figure("Guard");
     auto& ani = g.addComponent<Animation>();
     int count = 0;
-    for (const auto& f : std::filesystem::directory_iterator(VT_SOURCE_DIR "/assets/anim/clips")) {
-        std::string rel = "anim/clips/" + f.path().filename().string();
+    const std::filesystem::path root = VT_SOURCE_DIR "/assets/anim";
+    // The guards' and townsfolk's own clips sit in folders of their own.
+    for (const auto& f : std::filesystem::recursive_directory_iterator(root / "clips")) {
+        if (!f.is_regular_file()) continue;
+        std::string rel = std::filesystem::relative(f.path(), root.parent_path()).generic_string();
         ani.clips.push_back(AnimationClip::load(rel));
         ++count;
     }
@@ -95,10 +98,9 @@ TEST_F(GeneratedCharacters, GaitsCarryTheCharacterAtTheirSpeeds) {
         const char* clip;
         Vec3 perSecond;
     };
-    const Case cases[] = {{"walking", {0, 0, 1.4f}},
-                          {"run", {0, 0, 4}},
-                          {"walkBack", {0, 0, -1}},
-                          {"strafeLeft", {-1.2f, 0, 0}},
+    const Case cases[] = {{"walking", {0, 0, 1.4f}}, {"run", {0, 0, 4}},
+                          {"guards/run", {0, 0, 2}}, {"townsfolk/run", {0, 0, 2}},
+                          {"walkBack", {0, 0, -1}},  {"strafeLeft", {-1.2f, 0, 0}},
                           {"idle", {0, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);

@@ -184,6 +184,30 @@ TEST_F(ClipPlayerTest, PlayStopsTheOthersAtOnce) {
     EXPECT_FLOAT_EQ(hipsY(), 1.0f);
 }
 
+TEST_F(ClipPlayerTest, ACarryingClipKeepsPaceWithTheGroundSpeedItIsGivenAndOthersKeepTheirOwn) {
+    // A walk that carries the character 2 m over its 1 s loop.
+    write("anim/guard/walking.clip.json",
+          R"({"length": 1, "loop": true, "bones": {"hips": {"position": [[0, 0, 1, 0], [1, 0, 1, 0]]}},)"
+          R"( "rootMotion": {"position": [[0, 0, 0, 0], [1, 0, 0, 2]]}})");
+    ani->clips.push_back(AnimationClip::load("anim/guard/walking.clip.json"));
+    run(1);
+    ani->CrossFade("walking", 0);
+    struct Case {
+        float speed, rate;
+    } cases[] = {{1, 0.5f}, {2, 1}, {0, 0}, {4, 2}, {50, 2.5f}};
+    for (const auto& c : cases) {
+        ani->matchGroundSpeed(c.speed);
+        const float before = ani->time("walking");
+        run(16);
+        EXPECT_NEAR(ani->time("walking") - before, c.rate * 0.25f, 1e-4f) << c.speed;
+    }
+    // The idle clip carries nobody: it plays at its own pace whatever the ground speed.
+    ani->CrossFade("idle", 0);
+    ani->matchGroundSpeed(0);
+    run(16);
+    EXPECT_NEAR(ani->time("idle"), 0.25f, 1e-4f);
+}
+
 TEST_F(ClipPlayerTest, OutOfViewItKeepsItsClipsTimingButPosesOnlyWhereAClipEnds) {
     run(1);
     ani->cullingType = AnimationCullingType::BasedOnRenderers;

@@ -17,6 +17,13 @@ namespace {
 
 using namespace worldtest;
 
+// A civilian of the given kind named "Faulty" where the cases put it, and the check that it stayed there.
+std::function<bool()> staysPut(Yard& y, const char* kind) {
+    CivillionAI& c = y.civilian(kind, {3, 0, -3});
+    c.gameObject().name = "Faulty";
+    return [&c] { return distance(c.transform().position(), {3, 0, -3}) < 0.3f; };
+}
+
 TEST(BadInput, EachFaultyObjectSaysWhatIsWrongByNameAndCarriesOn) {
     struct Case {
         const char* what;
@@ -72,23 +79,9 @@ TEST(BadInput, EachFaultyObjectSaysWhatIsWrongByNameAndCarriesOn) {
              });
          },
          "Faulty': not on the navigation mesh"},
-        {"a civilian without a way-point container stays",
-         [](Yard& y) {
-             CivillionAI& c = y.civilian("CivilianMan", {3, 0, -3});
-             c.gameObject().name = "Faulty";
-             return std::function<bool()>([&c] {
-                 return distance(c.transform().position(), {3, 0, -3}) < 0.3f;
-             });
-         },
+        {"a civilian without a way-point container stays", [](Yard& y) { return staysPut(y, "CivilianMan"); },
          "Faulty has no way points"},
-        {"a prisoner without a gate waits for ever",
-         [](Yard& y) {
-             CivillionAI& c = y.civilian("Prisoner", {3, 0, -3});
-             c.gameObject().name = "Faulty";
-             return std::function<bool()>([&c] {
-                 return distance(c.transform().position(), {3, 0, -3}) < 0.3f;
-             });
-         },
+        {"a prisoner without a gate waits for ever", [](Yard& y) { return staysPut(y, "Prisoner"); },
          "prisoner Faulty has no gate"},
         {"a prisoner whose gate opens without an exit stays in the level",
          [](Yard& y) {

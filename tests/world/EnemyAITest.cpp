@@ -332,6 +332,43 @@ TEST(EnemyAI, OneStrikeLandsOnceHoweverManyOfItsPartsTouchTheHero) {
     }
 }
 
+// A strike is read by its wind-up: the blow reaches furthest only after a visible pause, and the clip, whose
+// playing is what lets a touch land, is over soon after the blow, not open through a long recovery.
+TEST(EnemyAI, AStrikeWindsUpBeforeItsBlowAndEndsSoonAfterIt) {
+    for (const char* kind : {"Guard", "GuardSword"}) {
+        Yard y;
+        EnemyAI& g = y.guard(kind, {0, 0, 0});
+        y.seconds(0.5f);
+        auto* ani = g.getComponent<Animation>();
+        const std::vector<Collider*> parts = [&] {
+            std::vector<Collider*> out;
+            for (auto* p : g.gameObject().getComponentsInChildren<PlayerWeapon>())
+                out.push_back(p->getComponent<Collider>());
+            return out;
+        }();
+        const char* strikes[] = {"punch01", "punch02", "kicking01", "kicking02", "sword01", "sword02"};
+        for (const char* strike : strikes) {
+            if (std::string(strike).starts_with(g.hasWeapon ? "punch" : "sword")) continue;
+            SCOPED_TRACE(std::string(kind) + " " + strike);
+            ani->CrossFade("idle");
+            y.seconds(1);
+            ani->CrossFade(strike);
+            float reach = -1e9f, blowAt = 0, t = 0;
+            while (ani->IsPlaying(strike) && t < 3) {
+                y.frames(1);
+                t += kFrame;
+                for (Collider* c : parts) {
+                    const float ahead =
+                        dot(c->worldCenter() - g.transform().position(), g.transform().forward());
+                    if (ahead > reach) reach = ahead, blowAt = t;
+                }
+            }
+            EXPECT_GE(blowAt, 0.3f);
+            EXPECT_LE(t - blowAt, 0.32f);
+        }
+    }
+}
+
 TEST(EnemyAI, APatrollingGuardKeepsItsFeetOnRampsAndStairs) {
     // Each piece of the level kit rises toward +z onto a block as high as its top, 6 m long.
     struct Case {

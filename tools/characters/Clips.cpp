@@ -107,6 +107,24 @@ Clip strike(std::string name, float length, const Rot& windUp, const Rot& hit) {
     return c;
 }
 
+// A guard's strike as the player must read it: the wind-up is reached in a quarter of the strike and held,
+// drawn a little further back, until half of it has passed, so that there is time to block or step away.
+// It lasts as long as the quick strike: the strike's clip playing is what lets its blow land, and a longer
+// clip would keep that window open past the blow, into the recovery that sweeps the arm back through the
+// hero. It starts and ends in the idle stance, so that it blends in and out of it without a jerk.
+Clip telegraphed(const Clip& quick, const std::string& folder, const Rot& rest) {
+    const Rot& windUp = quick.poses[1].rot;
+    const Rot& hit = quick.poses[2].rot;
+    Rot drawn = windUp;
+    drawn["chest"] = drawn["chest"] * 1.4f;
+    drawn["spine"] = drawn["spine"] + V3{-6, 0, 0};
+    const float l = quick.length;
+    Clip c{folder + "/" + quick.name, l, false, {}, {}};
+    c.poses = {
+        {0, rest, {}}, {l * 0.25f, windUp, {}}, {l * 0.5f, drawn, {}}, {l * 0.62f, hit, {}}, {l, rest, {}}};
+    return c;
+}
+
 // The hero's moves beyond the shared ones: faster and quieter gaits, the sword combos, the bow shot, the
 // throw, vaults and wall runs, getting up after a ragdoll fall and the revival.
 void heroMoves(std::vector<Clip>& out, const Rot& rest, const Rot& guard, const Rot& crouch) {
@@ -374,6 +392,39 @@ void climbMoves(std::vector<Clip>& out, const Rot& crouch) {
     out.push_back(pose("wallHold", 1.5f, true, cling));
 }
 
+// The guards' and townsfolk's own gaits and strikes, at the speeds their navigation gives them: the guards
+// chase at a jog of 2 m/s, frightened townsfolk run at 2 m/s too, arms thrown up, leaning away.
+void crowdMoves(std::vector<Clip>& out, const Rot& rest) {
+    out.push_back(gait("guards/run", 0.7f, 24, 60, 8, 0.05f, {0, 0, 2.0f}));
+    Rot panic;
+    panic["upperArm.L"] = {-120, 0, -25};
+    panic["upperArm.R"] = {-120, 0, 25};
+    panic["lowerArm.L"] = panic["lowerArm.R"] = {-40, 0, 0};
+    panic["neck"] = {-15, 0, 0};
+    out.push_back(gait("townsfolk/run", 0.6f, 20, 65, 16, 0.06f, {0, 0, 2.0f}, panic));
+    std::vector<Clip> quick;
+    for (const auto& c : out)
+        for (const char* name : {"punch01", "punch02", "kicking01", "kicking02", "sword01", "sword02"})
+            if (c.name == name) quick.push_back(c);
+    for (auto c : quick) {
+        Clip t = telegraphed(c, "guards", rest);
+        const bool kick = c.name.starts_with("kicking"), slash = c.name.starts_with("sword");
+        if (kick)
+            for (auto& p : t.poses)
+                if (p.rot.count("upperArm.R")) {
+                    p.rot["upperArm.R"] = {25, 0, 15};
+                    p.rot["lowerArm.R"] = {-20, 0, 0};
+                }
+        if (slash) {
+            Rot lift = t.poses[0].rot;
+            lift["upperArm.R"] = {40, 0, 60};
+            lift["lowerArm.R"] = {-20, 0, 0};
+            t.poses.insert(t.poses.begin() + 1, {c.length * 0.12f, lift, {}});
+        }
+        out.push_back(t);
+    }
+}
+
 } // namespace
 
 std::vector<Clip> clips() {
@@ -604,6 +655,7 @@ std::vector<Clip> clips() {
     out.push_back(dive);
     heroMoves(out, rest, guard, crouch);
     climbMoves(out, crouch);
+    crowdMoves(out, rest);
     return out;
 }
 

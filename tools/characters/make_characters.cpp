@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool save(const fs::path& file, const std::string& text) {
+    // Clips of the guards' and townsfolk's own live in folders of their own.
+    fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << text;
     return static_cast<bool>(out);
@@ -302,12 +304,15 @@ int main(int argc, char** argv) {
         ++clipCount;
     }
 
-    const std::vector<std::string> guardClips = {"idle",    "talking",   "walking",   "run",       "defend",
-                                                 "punch01", "punch02",   "kicking01", "kicking02", "sword01",
-                                                 "sword02", "sitting01", "sitting02", "gothit01",  "gothit02",
-                                                 "death01", "death02",   "death03",   "death04",   "death05"};
-    const std::vector<std::string> townClips = {"idle",    "walking", "run",     "terrified", "dua",
-                                                "death01", "death02", "death03", "death04",   "death05"};
+    // Guards jog and strike with a wind-up held long enough to read; townsfolk run in a panic.
+    const std::vector<std::string> guardClips = {
+        "idle",           "talking",        "walking",          "guards/run",       "defend",
+        "guards/punch01", "guards/punch02", "guards/kicking01", "guards/kicking02", "guards/sword01",
+        "guards/sword02", "sitting01",      "sitting02",        "gothit01",         "gothit02",
+        "death01",        "death02",        "death03",          "death04",          "death05"};
+    const std::vector<std::string> townClips = {"idle",    "walking", "townsfolk/run", "terrified",
+                                                "dua",     "death01", "death02",       "death03",
+                                                "death04", "death05"};
     const struct {
         const char* name;
         const char* tag;

@@ -57,6 +57,7 @@ Animation::Track* Animation::track(std::string_view name) {
     rig_.bind(transform());
     rig_.slotsFor(*found);
     tracks_.push_back({found});
+    tracks_.back().groundSpeed = found->groundSpeed();
     return &tracks_.back();
 }
 
@@ -121,12 +122,20 @@ float Animation::weight(std::string_view name) const {
     return t && t->playing ? t->weight : 0.0f;
 }
 
+void Animation::matchGroundSpeed(float metresPerSecond) {
+    // Past this the legs would blur; a character pushed faster than its gait slides rather than flails.
+    constexpr float kFastest = 2.5f;
+    for (auto& t : tracks_)
+        if (t.groundSpeed > 0)
+            t.rate = std::clamp(std::max(metresPerSecond, 0.0f) / t.groundSpeed, 0.0f, kFastest);
+}
+
 void Animation::evaluate(float dt) {
     bool any = false, ending = false;
     for (auto& t : tracks_) {
         if (!t.playing) continue;
         t.previous = t.time;
-        t.time += dt;
+        t.time += dt * t.rate;
         if (t.fadeRate > 0) {
             float step = t.fadeRate * dt;
             t.weight = t.weight < t.target ? std::min(t.target, t.weight + step)

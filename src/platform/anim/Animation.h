@@ -41,6 +41,10 @@ public:
     bool IsPlaying(std::string_view name) const;
     bool isPlaying() const;
     void Stop();
+    // Plays every clip that carries the character along (root motion) at the rate whose stride covers
+    // `metresPerSecond` over the ground, so that feet keep to the ground however fast something else moves
+    // the character; other clips keep their own pace.
+    void matchGroundSpeed(float metresPerSecond);
     // Play by name, for scene data (buttons, animation events).
     void playNamed(std::string name);
     // Seconds into the clip (unwrapped), 0 when it is not playing.
@@ -67,7 +71,9 @@ private:
     struct Track {
         const AnimationClip* clip;
         double time = 0, previous = 0;
-        float weight = 0, target = 0, fadeRate = 0;
+        float weight = 0, target = 0, fadeRate = 0, rate = 1;
+        // The clip's own ground speed, looked up once.
+        float groundSpeed = 0;
         bool playing = false, fresh = true;
     };
     Track* track(std::string_view name);

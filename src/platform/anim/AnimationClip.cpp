@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -74,6 +75,12 @@ RootDelta AnimationClip::spanDelta(float a, float b) const {
     Quat qb = rootRotation_.empty() ? Quat::identity() : rootRotation_.sampleQuat(b);
     Vec3 d = rootPosition_.empty() ? Vec3{} : rootPosition_.sampleVec3(b) - rootPosition_.sampleVec3(a);
     return {qa.inverse() * d, (qa.inverse() * qb).normalized()};
+}
+
+float AnimationClip::groundSpeed() const {
+    if (rootPosition_.empty() || length_ <= 0) return 0;
+    const Vec3 d = rootDelta(0, length_).position;
+    return std::sqrt(d.x * d.x + d.z * d.z) / length_;
 }
 
 RootDelta AnimationClip::rootDelta(double from, double to) const {

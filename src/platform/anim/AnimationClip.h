@@ -75,6 +75,8 @@ public:
     // Root movement from clip time `from` to `to` (seconds, to >= from, not wrapped): a looping clip carries
     // on from its end as from its start, a clip that does not loop stands still past its end.
     RootDelta rootDelta(double from, double to) const;
+    // Metres per second the root motion carries the character over the ground, on average; 0 without any.
+    float groundSpeed() const;
     // Calls `fire` for each event whose time lies in (from, to], with the same wrapping as rootDelta.
     template <class F> void eventsBetween(double from, double to, F&& fire) const;
     // Clip time of an unwrapped time: wrapped for looping clips, held at the end otherwise.
