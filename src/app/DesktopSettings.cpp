@@ -29,9 +29,10 @@ void DesktopSettings::follow(const SettingsStore& store, bool keepSize) {
     version_ = store.version();
     const GameSettings& s = store.settings();
     window_.setFullscreen(s.fullscreen);
-    // Only a change of the mode or the size moves the window, so that a size the player dragged stays.
+    // Only a change of the mode or the size moves the window, so that a size the player dragged stays. A
+    // size from the command line holds at the start; one the player then chooses in the settings applies.
     const bool resized = s.windowWidth != width_ || s.windowHeight != height_ || s.fullscreen != fullscreen_;
-    if (!keepSize && !s.fullscreen && resized) window_.setSize(s.windowWidth, s.windowHeight);
+    if (!(keepSize && first) && !s.fullscreen && resized) window_.setSize(s.windowWidth, s.windowHeight);
     width_ = s.windowWidth, height_ = s.windowHeight, fullscreen_ = s.fullscreen;
     render_.setShadowMapSize(shadowMapSize(s.quality));
     if (first || store.bindings() != pump_.bindings()) pump_.setBindings(store.bindings());

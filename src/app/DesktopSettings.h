@@ -17,7 +17,8 @@ public:
     DesktopSettings(Window& window, RenderSystem& render, InputPump& pump)
         : window_(window), render_(render), pump_(pump) {}
     // Called every frame; does something only when the settings changed since the last call. The size of
-    // the window follows the settings unless `keepSize` (the command line chose one).
+    // the window follows the settings, except on the first call with `keepSize` (the command line chose
+    // the size the game starts with).
     void follow(const SettingsStore& store, bool keepSize);
 
 private:

@@ -352,6 +352,12 @@ VT_COMPONENT(MainMenu) {
         .field("moreGamesLink", &MainMenu::moreGamesLink)
         .field("dailyRewardsScreen", &MainMenu::dailyRewardsScreen)
         .field("settingsScreen", &MainMenu::settingsScreen);
+    // Read with the scene, so that opening the settings (a file of several hundred objects) or the daily
+    // reward does not stall its frame.
+    t.preload([](const MainMenu& m, std::vector<std::string>& paths) {
+        for (const vt::TemplateRef* r : {&m.settingsScreen, &m.dailyRewardsScreen})
+            if (*r) paths.push_back(r->path());
+    });
     t.method("Play", &MainMenu::Play)
         .method("LevelSelected", &MainMenu::LevelSelected)
         .method("setLevelAsCurrent", &MainMenu::setLevelAsCurrent)

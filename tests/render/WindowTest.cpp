@@ -5,6 +5,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
+#include <SDL.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -93,13 +94,29 @@ private:
     std::string display_;
 };
 
+// A virtual screen with DISPLAY pointing at it, and a world to draw in a window on it.
+struct ScreenFixture {
+    ScreenFixture(int width, int height)
+        : screen(width, height), display("DISPLAY", screen.display().c_str()) {}
+    // The whole screen as it shows now.
+    PixelImage shot() {
+        std::string file = f.assets.file("screen.png");
+        EXPECT_EQ(waitFor(spawn({"import", "-display", screen.display(), "-window", "root", file})), 0);
+        PixelImage image;
+        std::string error;
+        EXPECT_TRUE(loadImage(file, image, error)) << error;
+        return image;
+    }
+    VirtualScreen screen;
+    EnvOverride display;
+    RenderFixture f;
+};
+
 TEST(Window, ShowsTheSameFrameAsTheOffscreenTarget) {
     constexpr int kW = 320, kH = 240;
-    VirtualScreen screen(kW, kH);
-    if (!screen.ready()) GTEST_SKIP() << "Xvfb is not installed";
-    EnvOverride display("DISPLAY", screen.display().c_str());
-
-    RenderFixture f;
+    ScreenFixture s(kW, kH);
+    if (!s.screen.ready()) GTEST_SKIP() << "Xvfb is not installed";
+    RenderFixture& f = s.f;
     f.build(R"({"objects": [
       {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -6], "rotation": [20, 0, 0],
        "components": [{"type": "Camera", "fields": {"backgroundColor": "#203040"}}]},
@@ -117,11 +134,7 @@ TEST(Window, ShowsTheSameFrameAsTheOffscreenTarget) {
     f.world.frame(1.0f / 60);
     EXPECT_GT(rs.lastFrame().drawCalls, 0);
 
-    std::string shot = f.assets.file("window.png");
-    ASSERT_EQ(waitFor(spawn({"import", "-display", screen.display(), "-window", "root", shot})), 0);
-    PixelImage fromWindow;
-    std::string error;
-    ASSERT_TRUE(loadImage(shot, fromWindow, error)) << error;
+    PixelImage fromWindow = s.shot();
 
     OffscreenRenderer target;
     ASSERT_TRUE(target.open(kW, kH));
@@ -139,3 +152,45 @@ TEST(Window, ShowsTheSameFrameAsTheOffscreenTarget) {
 }
 
 } // namespace
+
+// Full screen covers the whole display and window mode gives the window back its size, on a display with no
+// window manager too (where asking one for full screen changes nothing): every corner of the screen shows the
+// game's picture in full screen, and the screen around the window shows again once it is a window.
+TEST(Window, FullScreenCoversTheDisplayAndWindowModeGivesTheSizeBack) {
+    constexpr int kW = 480, kH = 360;
+    ScreenFixture s(kW, kH);
+    if (!s.screen.ready()) GTEST_SKIP() << "Xvfb is not installed";
+    RenderFixture& f = s.f;
+    f.build(R"({"objects": [{"name": "Camera", "tag": "MainCamera",
+       "components": [{"type": "Camera", "fields": {"backgroundColor": "#d02020"}}]}]})");
+    auto opened = std::make_unique<Window>();
+    ASSERT_TRUE(opened->open(240, 160, "Vanteroth")) << Log::captured().back();
+    Window& window = *opened;
+    auto& rs = f.world.addSystem<RenderSystem>(std::move(opened));
+    ASSERT_TRUE(rs.ready());
+    // The picture the screen shows once the X server has carried the window's change out.
+    auto screenNow = [&] {
+        for (int i = 0; i < 10; ++i) {
+            SDL_PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            f.world.frame(1.0f / 60);
+        }
+        return s.shot();
+    };
+    auto red = [](const PixelImage& image, float x, float y) { return pixel(image, x, y).r > 0.6f; };
+
+    window.setFullscreen(true);
+    EXPECT_TRUE(window.fullscreen());
+    EXPECT_EQ(window.width(), kW);
+    EXPECT_EQ(window.height(), kH);
+    PixelImage full = screenNow();
+    for (auto [x, y] : {std::pair{2.0f, 2.0f}, {kW - 3.0f, 2.0f}, {2.0f, kH - 3.0f}, {kW - 3.0f, kH - 3.0f}})
+        EXPECT_TRUE(red(full, x, y)) << "corner " << x << "," << y;
+
+    window.setFullscreen(false);
+    EXPECT_EQ(window.width(), 240);
+    EXPECT_EQ(window.height(), 160);
+    PixelImage windowed = screenNow();
+    EXPECT_TRUE(red(windowed, kW / 2.0f, kH / 2.0f)) << "the window is still shown";
+    EXPECT_FALSE(red(windowed, 2, 2)) << "the screen around the window shows again";
+}

@@ -98,8 +98,9 @@ def hall():
     pillars = []
     for i, x in enumerate((-4.2, -2.1, 2.1, 4.2)):
         pillars.append(solid("Pillar%d" % i, (x, 1.8, 3.2), (0.5, 3.6, 0.5), "#6d6258"))
-    torches = [solid("Flame%d" % i, (x, 2.5, 2.9), (0.18, 0.26, 0.18), "#ffb347", "sphere",
-                     emissive="#ff9a2eff") for i, x in enumerate((-3.15, 3.15))]
+    # The torches flank the banner on the back wall, clear of the title and the buttons down the left.
+    torches = [solid("Flame%d" % i, (x, 3.3, 5.15), (0.18, 0.26, 0.18), "#ffb347", "sphere",
+                     emissive="#ff9a2eff") for i, x in enumerate((-1.05, 1.05))]
     return [
         {"name": "Main Camera", "tag": "MainCamera", "position": [-0.55, 1.45, -4.3], "rotation": [6, 0, 0],
          "components": [{"type": "Camera", "fields": {"fieldOfView": 42, "farClipPlane": 60,

@@ -11,6 +11,7 @@
 #include <link.h>
 #endif
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     int width = 0, height = 0;
     bool fullscreen = false;
+    // Where the window was before it went full screen, to go back to.
+    SDL_Rect windowed{};
 
     void refreshSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
 };
@@ -134,12 +137,27 @@ int Window::height() const {
     return impl_->height;
 }
 
+// Full screen is a borderless window over the whole display. SDL's own desktop full-screen mode asks the
+// window manager for it, and on a display without one (a kiosk, a test display) the window kept its size
+// while SDL drew for the display's, cropping the picture; moving and sizing the window works with or
+// without a window manager.
 void Window::setFullscreen(bool on) {
-    if (!impl_->window || on == impl_->fullscreen) return;
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SDL_Window* w = impl_->window;
+    if (!w || on == impl_->fullscreen) return;
+    SDL_Rect display{};
+    if (on && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &display) != 0) {
         Log::write(std::string("Window: cannot change full-screen mode (") + SDL_GetError() + ")");
         return;
     }
+    SDL_Rect& before = impl_->windowed;
+    if (on) {
+        SDL_GetWindowPosition(w, &before.x, &before.y);
+        SDL_GetWindowSize(w, &before.w, &before.h);
+    }
+    const SDL_Rect& to = on ? display : before;
+    SDL_SetWindowBordered(w, on ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(w, to.w, to.h);
+    SDL_SetWindowPosition(w, to.x, to.y);
     impl_->fullscreen = on;
     impl_->refreshSize();
 }
