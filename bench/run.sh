@@ -55,8 +55,8 @@ hero_mode_budget=2
 #   physics, animation, navigation) of a level with its guards, civilians and HUD; with five times its guards
 #   and civilians at most five times that, so that the frame grows no faster than the crowd; 150 draw calls
 #   and 200 k triangles for the frame at the hero's start, what a low-end phone draws at 60 fps with a
-#   castle's walls in view; the load from the menu 300 M, inside the half second a load may take; peak
-#   resident memory headless 150 MB, leaving a low-end phone's game room for the GPU's share.
+#   castle's walls in view; the load from the level screen's Play button 300 M, inside the half second a load
+#   may take; peak resident memory headless 150 MB, leaving a low-end phone's game room for the GPU's share.
 level_budget=6000000
 level_crowd_budget=$((level_budget * 5))
 level_load_budget=300000000
@@ -115,14 +115,19 @@ level_frames() { # level frames [crowd]
   count "level.$1.$2${3:+.$3}" "$build/bench/bench_level" frames "$(level_script "$1")" "$2" ${3:+"$3"}
 }
 level_stats() { "$build/bench/bench_level" stats "$(level_script "$1")" > "$work/level.$1.stats"; }
-# What a player does: Play, the level screen, the level's button, Play again; then the loading screen.
+# What a player does: Play, the level screen, the level's button, Play again; then the loading screen. The
+# load is the run that plays the level less the same run stopped on the level screen, so that the walk
+# through the menu's screens (and what they read as they open) stays out of the level's figure.
 menu_to_level() { # level
-  cat > "$work/menu_to_level$1.json" << EOF
-{"prefs": {"unlockedLevel_ep": 4, "PriestIntroduced": 1}, "start": {"scene": "Start"}, "steps": [
-  {"until": "Scene.name", "equals": "MainMenu", "timeout": 5}, {"frames": 1},
+  local prefs='"prefs": {"unlockedLevel_ep": 4, "PriestIntroduced": 1}, "start": {"scene": "Start"}'
+  local walk
+  walk='{"until": "Scene.name", "equals": "MainMenu", "timeout": 5}, {"frames": 1},
   {"click": "MainMenu/MainScreen/Play"},
   {"click": "MainMenu/SelectionScreen/CharacterCenter/ChooseLevel"},
-  {"click": "MainMenu/SelectionScreen/LevelCenter/Levels/Level$1"},
+  {"click": "MainMenu/SelectionScreen/LevelCenter/Levels/Level'"$1"'"}'
+  echo "{$prefs, \"steps\": [$walk]}" > "$work/menu_to_screen$1.json"
+  cat > "$work/menu_to_level$1.json" << EOF
+{$prefs, "steps": [$walk,
   {"click": "MainMenu/SelectionScreen/LevelCenter/PlayLevel"},
   {"until": "Scene.name", "equals": "Mec_CharSys_01", "timeout": 10}, {"frames": 1},
   {"expect": "Level$1(Clone).activeSelf", "equals": true}]}
@@ -134,6 +139,7 @@ for l in $levels; do
     spawn level_frames "$l" "$n" crowd
   done
   menu_to_level "$l"
+  spawn count "level.$l.screen" "$build/vanteroth" sim "$work/menu_to_screen$l.json"
   spawn count "level.$l.load" "$build/vanteroth" sim "$work/menu_to_level$l.json"
   spawn level_stats "$l"
 done
@@ -253,7 +259,8 @@ for l in $levels; do
     "M"
   row "level $l draw calls at the hero's start" "$(stat draw_calls "level.$l.stats")" "$level_draws_budget" ""
   row "level $l triangles at the hero's start" "$(stat triangles "level.$l.stats")" "$level_tris_budget" ""
-  row "level $l load from the menu" "$(M "$(per startup "level.$l.load" 1)")" "$(M $level_load_budget)" "M"
+  row "level $l load from the level screen's Play" "$(M "$(per "level.$l.screen" "level.$l.load" 1)")" \
+    "$(M $level_load_budget)" "M"
   row "level $l peak resident memory (headless)" "${rss_kb:+$((rss_kb / 1024))}" "$level_rss_budget_mb" "MB"
 done
 echo "(instructions per frame or step from callgrind; M = million; the yard runs 120 frames more in the long run,"
