@@ -98,10 +98,10 @@ TEST_F(GeneratedCharacters, GaitsCarryTheCharacterAtTheirSpeeds) {
         const char* clip;
         Vec3 perSecond;
     };
-    const Case cases[] = {{"walking", {0, 0, 1.4f}}, {"run", {0, 0, 4}},
-                          {"guards/run", {0, 0, 2}}, {"townsfolk/run", {0, 0, 2}},
-                          {"walkBack", {0, 0, -1}},  {"strafeLeft", {-1.2f, 0, 0}},
-                          {"idle", {0, 0, 0}}};
+    const Case cases[] = {{"walking", {0, 0, 1.4f}},     {"run", {0, 0, 4}},
+                          {"guards/run", {0, 0, 2.8f}},  {"guards/walking", {0, 0, 1.6f}},
+                          {"townsfolk/run", {0, 0, 2}},  {"walkBack", {0, 0, -1}},
+                          {"strafeLeft", {-1.2f, 0, 0}}, {"idle", {0, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
         auto clip = AnimationClip::load(std::string("anim/clips/") + c.clip + ".clip.json");

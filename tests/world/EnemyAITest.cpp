@@ -369,6 +369,45 @@ TEST(EnemyAI, AStrikeWindsUpBeforeItsBlowAndEndsSoonAfterIt) {
     }
 }
 
+// A patrolling guard walks and a hunting one jogs at their navigation speeds; the clip keeps pace, so that a
+// foot on the ground stays put: the slowest fifth of its frames move it less than a sixth of the body's
+// speed (a foot that slides keeps up with the body).
+TEST(EnemyAI, AWalkingOrJoggingGuardsFeetDoNotSlide) {
+    for (const bool hunting : {false, true}) {
+        SCOPED_TRACE(hunting ? "jogging" : "walking");
+        Yard y;
+        EnemyAI& g = y.guard("Guard", {0, 0, -8}, {{0, 0, 8}, {0, 0, -8}});
+        if (hunting) {
+            y.frames(2);
+            y.heroAt(g, 2.5f);
+            y.frames(2);
+            g.isAlwaysTracking = true;
+            y.placeHero({0, 0, 12});
+        }
+        y.seconds(1.5f);
+        const Transform* foot = g.transform().find("hips/upperLeg.L/lowerLeg.L/foot.L");
+        ASSERT_NE(foot, nullptr);
+        const Vec3 bodyFrom = g.transform().position();
+        Vec3 last = foot->position();
+        std::vector<float> footSpeeds;
+        const int frames = 150;
+        for (int i = 0; i < frames; ++i) {
+            y.frames(1);
+            Vec3 d = foot->position() - last;
+            d.y = 0;
+            footSpeeds.push_back(d.length() / kFrame);
+            last = foot->position();
+        }
+        const float body = distance(g.transform().position(), bodyFrom) / (frames * kFrame);
+        EXPECT_NEAR(body, hunting ? 2.0f : 1.25f, 0.05f);
+        std::sort(footSpeeds.begin(), footSpeeds.end());
+        const size_t planted = footSpeeds.size() / 5;
+        float sum = 0;
+        for (size_t i = 0; i < planted; ++i) sum += footSpeeds[i];
+        EXPECT_LT(sum / static_cast<float>(planted), body / 6);
+    }
+}
+
 TEST(EnemyAI, APatrollingGuardKeepsItsFeetOnRampsAndStairs) {
     // Each piece of the level kit rises toward +z onto a block as high as its top, 6 m long.
     struct Case {

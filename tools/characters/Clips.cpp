@@ -392,10 +392,13 @@ void climbMoves(std::vector<Clip>& out, const Rot& crouch) {
     out.push_back(pose("wallHold", 1.5f, true, cling));
 }
 
-// The guards' and townsfolk's own gaits and strikes, at the speeds their navigation gives them: the guards
-// chase at a jog of 2 m/s, frightened townsfolk run at 2 m/s too, arms thrown up, leaning away.
+// The guards' and townsfolk's own gaits and strikes. A gait's speed is the ground its stride covers with a
+// foot planted (found by watching the feet), not the speed anything moves the figure at: the crowd plays it
+// at the rate that matches the agent's speed. Guards walk and jog at their patrol and chase speeds,
+// frightened townsfolk run with arms thrown up, leaning away.
 void crowdMoves(std::vector<Clip>& out, const Rot& rest) {
-    out.push_back(gait("guards/run", 0.7f, 24, 60, 8, 0.05f, {0, 0, 2.0f}));
+    out.push_back(gait("guards/run", 0.7f, 24, 60, 8, 0.05f, {0, 0, 2.8f}));
+    out.push_back(gait("guards/walking", 1.0f, 24, 30, 3, 0.03f, {0, 0, 1.6f}));
     Rot panic;
     panic["upperArm.L"] = {-120, 0, -25};
     panic["upperArm.R"] = {-120, 0, 25};

@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
 
     // Guards jog and strike with a wind-up held long enough to read; townsfolk run in a panic.
     const std::vector<std::string> guardClips = {
-        "idle",           "talking",        "walking",          "guards/run",       "defend",
+        "idle",           "talking",        "guards/walking",   "guards/run",       "defend",
         "guards/punch01", "guards/punch02", "guards/kicking01", "guards/kicking02", "guards/sword01",
         "guards/sword02", "sitting01",      "sitting02",        "gothit01",         "gothit02",
         "death01",        "death02",        "death03",          "death04",          "death05"};
