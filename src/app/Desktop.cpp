@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Os.h"
 #include "platform/input/InputPump.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
@@ -22,8 +23,12 @@ namespace vt {
 
 bool mouseLooks(World& world, bool videoPlaying) {
     const RewardedVideoNetwork* adverts = world.service<RewardedVideoNetwork>();
+    // A level's cut scene flies its own camera in play; its Skip button needs the pointer.
+    const GameObject* flight = world.findWithTag("CutSceneCamera");
+    const Camera* lens = flight ? flight->getComponent<Camera>() : nullptr;
     // The hero's camera shows the cursor whenever it is not looking around.
-    return !videoPlaying && !(adverts && adverts->showing()) && !world.input().cursorVisible() &&
+    return !videoPlaying && !(adverts && adverts->showing()) && !(lens && lens->isActiveAndEnabled()) &&
+           !world.input().cursorVisible() &&
            GameConstants::currentGameState == GameConstants::GameState::GamePlay;
 }
 

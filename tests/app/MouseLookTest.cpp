@@ -3,6 +3,7 @@
 #include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "state/GameConstants.h"
 
 #include <gtest/gtest.h>
@@ -38,5 +39,16 @@ TEST(MouseLook, OnlyInPlayWithNothingOverTheGameAndAnAdvertKeepsThePointerUntilC
     adverts.finishShow(true);
     world.frame(1.0f / 60);
     EXPECT_TRUE(mouseLooks(world, false)) << "closed, play has the mouse again";
+
+    // A cut scene's flight: the pointer is free for its Skip button until the flight's camera goes.
+    GameObject& flight = world.createObject("CutSceneCamera");
+    flight.tag = "CutSceneCamera";
+    auto& lens = flight.addComponent<Camera>();
+    lens.setEnabled(false);
+    EXPECT_TRUE(mouseLooks(world, false)) << "the flight waits switched off";
+    lens.setEnabled(true);
+    EXPECT_FALSE(mouseLooks(world, false)) << "flying";
+    flight.setActive(false);
+    EXPECT_TRUE(mouseLooks(world, false)) << "back to play";
     resetProcessState();
 }
