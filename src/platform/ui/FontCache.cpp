@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -40,6 +41,20 @@ struct Font::Impl {
     stbtt_pack_context packer{};
     bool packerOpen = false;
     uint64_t* drawnCount = nullptr;
+    // The kerning of each pair of codepoints met so far, in font units: the font's own table is searched
+    // pair by pair, which for the texts of a busy screen cost more than all the rest of their drawing.
+    std::unordered_map<uint64_t, int> kerning;
+
+    int kern(char32_t previous, char32_t cp) {
+        const uint64_t key = (static_cast<uint64_t>(previous) << 32) | cp;
+        auto it = kerning.find(key);
+        if (it == kerning.end())
+            it = kerning
+                     .emplace(key, stbtt_GetCodepointKernAdvance(&file->info, static_cast<int>(previous),
+                                                                 static_cast<int>(cp)))
+                     .first;
+        return it->second;
+    }
 
     ~Impl() {
         if (packerOpen) stbtt_PackEnd(&packer);
@@ -127,9 +142,7 @@ GlyphBox Font::glyph(char32_t cp, char32_t previous, float& penX) const {
     }
     impl_->draw(range, index);
     float origin = penX;
-    if (previous)
-        penX += impl_->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
-                                   &impl_->file->info, static_cast<int>(previous), static_cast<int>(cp)));
+    if (previous) penX += impl_->scale * static_cast<float>(impl_->kern(previous, cp));
     float x = penX, y = 0;
     stbtt_aligned_quad q;
     stbtt_GetPackedQuad(impl_->chars[range].data(), impl_->atlas.width, impl_->atlas.height, index, &x, &y,
