@@ -56,6 +56,7 @@ VT_COMPONENT(HUD) {
         .field("hudControls", &HUD::hudControls)
         .field("mapCam", &HUD::mMapCam)
         .field("mapEnv", &HUD::mapEnv)
+        .field("crosshair", &HUD::crosshair)
         .field("gates", &HUD::gates)
         .field("leftStick", &HUD::mLeftStick)
         .field("touchPad", &HUD::mTouchPad)
@@ -409,6 +410,7 @@ void HUD::weaponSelected() {
         break;
     }
     show(groupOf(surrikenCounter), shown(throwBtn));
+    show(crosshair, hero->weaponState == HeroCtrl::WeaponState::Bow);
     if (hero->maxSurrikenContains < 1 && GameConstants::currentLevel <= 1) show(throwBtn, false);
     show(selectWeaponBtn, true);
 }

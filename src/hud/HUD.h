@@ -57,6 +57,10 @@ public:
     // Scene names "mapCam", "leftStick" and "touchPad": the hero asks for them through its HUD link.
     vt::Ref<vt::GameObject> mMapCam;
     vt::Ref<vt::GameObject> mapEnv;
+    // Beyond the editor's fields: the mark at the centre of the view where the bow's arrows fly, shown while
+    // the bow is in hand (the camera looks down on the hero, so without it a shot lands in the ground ahead
+    // with no warning).
+    vt::Ref<vt::GameObject> crosshair;
     vt::Ref<vt::GameObject> gates;
     vt::Ref<vt::Joystick> mLeftStick;
     vt::Ref<vt::TouchPad> mTouchPad;

@@ -627,6 +627,9 @@ TEST(HUD, TheAttackButtonsFollowTheWeaponTheAmmunitionAndTheLevel) {
         EXPECT_EQ(a.hud->selectWeaponBtn->getComponent<Image>()->sprite, c.weaponIcon);
         EXPECT_TRUE(a.hud->selectWeaponBtn->gameObject().activeSelf());
         EXPECT_EQ(a.hud->arrowCounter->text, std::to_string(c.arrows));
+        // The bow's arrows fly to the middle of the view, which the crosshair marks while it is in hand.
+        ASSERT_NE(a.hud->crosshair.get(), nullptr);
+        EXPECT_EQ(a.hud->crosshair->activeInHierarchy(), c.weapon == W::Bow);
     }
 }
 
