@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -72,10 +74,20 @@ class VirtualScreen {
 public:
     VirtualScreen(int width, int height) {
         for (int n = 90; n < 99 && pid_ <= 0; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-            display_ = ":" + std::to_string(n);
+            const std::string number = std::to_string(n);
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + number) ||
+                std::filesystem::exists("/tmp/.X" + number + "-lock"))
+                continue;
+            display_ = ":" + number;
             pid_ = spawn({"Xvfb", display_, "-screen", "0",
                           std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"});
+            // Two tests side by side may both find a number free and start a server on it; the one whose
+            // pid the lock file does not hold lost and tries the next number.
+            if (pid_ > 0 && !ownsLock("/tmp/.X" + number + "-lock")) {
+                kill(pid_, SIGTERM);
+                waitFor(pid_);
+                pid_ = -1;
+            }
         }
         for (int i = 0; i < 100 && pid_ > 0 && !ready(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -90,6 +102,16 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    // Whether the X server's lock file, once written, names our server.
+    bool ownsLock(const std::string& lock) const {
+        for (int i = 0; i < 100; ++i) {
+            std::ifstream in(lock);
+            long holder = 0;
+            if (in >> holder) return holder == pid_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     pid_t pid_ = -1;
     std::string display_;
 };
