@@ -82,11 +82,6 @@ TEST(MenuFocus, DirectionsWalkTheButtonsAndTheConfirmKeysClickTheFocusedOne) {
     EXPECT_FALSE(w.panelShown(MainMenu::kMainScreen));
     // The pressed focus went away with its panel.
     EXPECT_EQ(focus->focused(), nullptr);
-    // A confirm key with nothing focused shows where the focus starts instead of doing nothing, and
-    // presses nothing yet.
-    keys.confirm("Return");
-    EXPECT_EQ(focus->focused(), focus->reachable().front());
-    EXPECT_TRUE(w.panelShown(MainMenu::kSelectionScreen));
 }
 
 TEST(MenuFocus, ADialogOnTopKeepsTheFocusAndTheGamepadClicksInIt) {

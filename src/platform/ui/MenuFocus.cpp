@@ -100,11 +100,7 @@ void MenuFocus::update() {
     if (in.keyDown("Return") || in.buttonDown("Jump")) {
         Button* b = focused_.get();
         const std::vector<Button*> options = reachable();
-        // With nothing focused yet, the first press shows where the focus starts; the next one clicks.
-        if (!b)
-            focus(options.empty() ? nullptr : options.front());
-        else if (std::find(options.begin(), options.end(), b) != options.end())
-            b->click();
+        if (b && std::find(options.begin(), options.end(), b) != options.end()) b->click();
     }
 }
 
