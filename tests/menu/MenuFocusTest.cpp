@@ -82,6 +82,11 @@ TEST(MenuFocus, DirectionsWalkTheButtonsAndTheConfirmKeysClickTheFocusedOne) {
     EXPECT_FALSE(w.panelShown(MainMenu::kMainScreen));
     // The pressed focus went away with its panel.
     EXPECT_EQ(focus->focused(), nullptr);
+    // A confirm key with nothing focused presses nothing and shows no focus: presses meant for something
+    // else (skipping the splash film) must never go on to answer the dialog that follows.
+    keys.confirm("Return");
+    EXPECT_EQ(focus->focused(), nullptr);
+    EXPECT_TRUE(w.panelShown(MainMenu::kSelectionScreen));
 }
 
 TEST(MenuFocus, ADialogOnTopKeepsTheFocusAndTheGamepadClicksInIt) {
