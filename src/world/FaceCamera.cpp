@@ -1,13 +1,12 @@
 #include "world/FaceCamera.h"
 
 #include "platform/core/Registry.h"
-#include "platform/render/Camera.h"
 
 VT_COMPONENT(FaceCamera) {}
 
 void FaceCamera::lateUpdate() {
-    const vt::Camera* camera = vt::Camera::main(world());
-
+    if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = vt::Camera::main(world());
+    const vt::Camera* camera = camera_.get();
     if (!camera) return;
     vt::Vec3 toCamera = camera->transform().position() - transform().position();
     toCamera.y = 0;

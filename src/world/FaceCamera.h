@@ -3,8 +3,13 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/render/Camera.h"
 
 class FaceCamera : public vt::Component {
 public:
     void lateUpdate() override;
+
+private:
+    // The main camera as last found: looking it up scans the scene, too much for every bar every frame.
+    vt::Ref<vt::Camera> camera_;
 };
