@@ -366,6 +366,10 @@ vt::Routine EnemyAI::DisableNavigation() {
         reg->isKinematic = true;
     }
     if (auto* box = getComponent<vt::BoxCollider>()) box->setEnabled(false);
+    // The body stays where it fell, but its fists, feet and blade strike no more and are no wall either:
+    // a guard fallen at the foot of a stair must not shut the way up.
+    for (vt::Collider* part : gameObject().getComponentsInChildren<vt::Collider>(true))
+        if (part->gameObject().tag == "Weapon") part->setEnabled(false);
     if (auto* marker = gameObject().getComponentInChildren<vt::ObjectiveMarker>(true))
         marker->fadeOutAndSwitchOff();
     if (nav) nav->setEnabled(false);

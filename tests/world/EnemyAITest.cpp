@@ -1,6 +1,7 @@
 // Guards in a headless world with real physics, navigation and clips: noticing, giving up, the hits that
 // kill, the damage bonus, blocking, the shield rule, the health bar, death and the caught-hero slow motion.
 #include "world/EnemyAI.h"
+#include "camera/HeroCamera.h"
 #include "common/Cues.h"
 #include "common/TempDir.h"
 #include "hero/HeroCtrl.h"
@@ -8,6 +9,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -458,3 +460,27 @@ TEST(EnemyAI, GuardsWithoutTheirPartsOrWayPointsCarryOnAndSayWhy) {
 }
 
 } // namespace
+
+// A fallen guard lies where he fell, but his fists, feet and blade no longer stand in the way: a body at the
+// foot of a stair must not shut the only way up.
+TEST(EnemyAI, TheHeroWalksOverAFallenGuard) {
+    for (const char* kind : {"Guard", "GuardSword", "GuardShield"}) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(kind) + " seed " + std::to_string(seed));
+            Random::seed(seed);
+            Yard y;
+            y.ninja->getComponent<Rigidbody>()->isKinematic = false;
+            if (auto* camera = y.ninja->getComponent<HeroCamera>()) camera->setEnabled(false);
+            EnemyAI& g = y.guard(kind, {0, 0, 0});
+            y.placeHero({0, 0, -2.5f});
+            y.frames(2);
+            PlayerWeapon::AttackEffect(g.transform(), 1000, false, true);
+            ASSERT_TRUE(g.isDied);
+            y.seconds(3);
+            y.world.input().setAxis("Vertical", 1);
+            y.seconds(4);
+            y.world.input().setAxis("Vertical", 0);
+            EXPECT_GT(y.ninja->transform().position().z, 2.0f);
+        }
+    }
+}
