@@ -457,12 +457,12 @@ def level3():
             # they keep it apart from the battlements, which would lead out of the castle.
             block("ChamberFront", [10, 0, 18], [4, 7, 0.6]),
             block("ChamberWest", [4.3, 0, 24.15], [0.6, 7, 11.7]),
-            # The way down inside: a landing two metres under the wall's top, then two flights of stairs
-            # with a half landing between them.
-            block("Landing", [6.3, 0, 19.3], [3.4, 3, 2]),
-            block("HalfLanding", [5.6, 0, 22.55], [2, 1.5, 4.5]),
-            piece("Stairs", "Stairs", [5.6, 1.5, 21.8], rot=180),
-            piece("Stairs", "Stairs", [5.6, 0, 26.3], rot=180),
+            # The way down inside: a landing three metres under the wall's top, low enough for the ledges
+            # above it to be within reach, then two short flights of stairs with a half landing between.
+            block("Landing", [6.3, 0, 19.3], [3.4, 2, 2]),
+            block("HalfLanding", [5.6, 0, 21.8], [2, 1, 3]),
+            piece("Stairs", "Stairs", [5.6, 1, 21.3], rot=180, scale=[1, 2 / 3.0, 2 / 3.0]),
+            piece("Stairs", "Stairs", [5.6, 0, 24.3], rot=180, scale=[1, 2 / 3.0, 2 / 3.0]),
         ] + ledges("climbObjectTop", [5.5, 5, 18.3], 2, 180, (1, 0))),
         group("Vault", [piece("LowWall", "LowWall", [-6, 0, -12]), piece("LowWall", "LowWall", [6, 0, 2])]),
         group("WallRun", [piece("RunWall", "HighWall", [0, 0, -4], rot=90)]),
