@@ -431,8 +431,10 @@ def level2():
 
 # ---------------------------------------------------------------------------------------------------------
 # Level 3: the long ward at night. Five guards stand between the gate and the keep; the cell keys lie in a
-# walled chamber beside the keep whose only ways in are over its climbing wall or, at the end of the alley
-# between keep and chamber, over a low wall.
+# walled chamber beside the keep whose only way in is up its climbing wall. Its other walls stand higher
+# than the climbing wall and the castle's own, so that its top leads nowhere but down: onto the landing and
+# the stairs inside, or back into the ward. Ledges on the inner face of the climbing wall let a hero who got
+# in too early climb out again.
 
 def level3():
     return castle(
@@ -451,22 +453,25 @@ def level3():
         group("Chamber", [
             # Walls of the key chamber (x 4 to 12, z 18 to 30): its face to the ward is the climbing wall.
             piece("ClimbingWall", "ClimbingWall", [6, 0, 18]),
-            block("ChamberFront", [10, 0, 18], [4, 5, 0.6]),
-            block("ChamberWest", [4.3, 0, 22.65], [0.6, 5, 8.7]),
-            # The hidden way in: the west wall's last three metres, at the end of the alley between the
-            # keep and the chamber, are only a low wall.
-            piece("AlleyLowWall", "LowWall", [4.3, 0, 28.5], rot=90, scale=[0.75, 1, 1]),
-            # Where a guide (and the bot) heads for once over that wall.
-            {"name": "SecretWay", "position": [7, 0, 28.5]},
-        ]),
+            # Two metres over the climbing wall's top: nobody jumps or runs up onto them from there, and
+            # they keep it apart from the battlements, which would lead out of the castle.
+            block("ChamberFront", [10, 0, 18], [4, 7, 0.6]),
+            block("ChamberWest", [4.3, 0, 24.15], [0.6, 7, 11.7]),
+            # The way down inside: a landing three metres under the wall's top, low enough for the ledges
+            # above it to be within reach, then two short flights of stairs with a half landing between.
+            block("Landing", [6.3, 0, 19.3], [3.4, 2, 2]),
+            block("HalfLanding", [5.6, 0, 21.8], [2, 1, 3]),
+            piece("Stairs", "Stairs", [5.6, 1, 21.3], rot=180, scale=[1, 2 / 3.0, 2 / 3.0]),
+            piece("Stairs", "Stairs", [5.6, 0, 24.3], rot=180, scale=[1, 2 / 3.0, 2 / 3.0]),
+        ] + ledges("climbObjectTop", [5.5, 5, 18.3], 2, 180, (1, 0))),
         group("Vault", [piece("LowWall", "LowWall", [-6, 0, -12]), piece("LowWall", "LowWall", [6, 0, 2])]),
         group("WallRun", [piece("RunWall", "HighWall", [0, 0, -4], rot=90)]),
     ] + props(crates=[([-10, 0, -27], 0), ([-9, 0, -27.3], 20), ([10, 0, -10], -15), ([-10, 0, 8], 10)],
               chests=[([10, 0, 28], -90)],
               banners=[([-3, 3.6, -29.9], 0), ([3, 3.6, -29.9], 0), ([-11.9, 3.6, -10], 90), ([11.9, 3.6, 10], -90)],
-              torches=[[-6, 0, -20], [6, 0, -20], [-7, 0, 2], [8, 0, 4], [3.6, 0, 16.6]],
+              torches=[[-6, 0, -20], [6, 0, -20], [-7, 0, 2], [8, 0, 4]],
               wall_torches=[([-12, 2.6, -16], -90), ([12, 2.6, -16], 90), ([-12, 2.6, 6], -90),
-                            ([12, 2.6, 6], 90), ([8, 2.6, 27.5], 180)]) + [
+                            ([12, 2.6, 6], 90), ([4.5, 2.6, 17.7], 0), ([8, 2.6, 30], 0)]) + [
         group("Guards", [
             guard("WardGuard1", "Guard", [-3, 0, -18], 180, "g3a"),
             guard("WardGuard2", "Guard", [4, 0, -12], -90, "g3b", isSitting=True),
