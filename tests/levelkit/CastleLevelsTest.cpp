@@ -14,6 +14,7 @@
 #include "world/EnemyAI.h"
 #include "world/EnemyWaveController.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,13 @@ TEST(CastleLevels, EachBuildsCleanlyWithTheHeroRingGuardsAndCutScene) {
         auto* zone = ring->getComponent<SphereCollider>();
         ASSERT_NE(zone, nullptr);
         EXPECT_TRUE(zone->isTrigger);
+        // Wherever on the ring's glow he stands, his capsule reaches into the zone: the glow (the ten-unit
+        // plane) says "stand here".
+        GameObject* glow = k.world.find(name + "/Ring/Glow");
+        ASSERT_NE(glow, nullptr);
+        const Vec3 corner = glow->transform().lossyScale() * 5.0f;
+        EXPECT_LT(std::hypot(corner.x, corner.z),
+                  zone->radius + hero->getComponent<CapsuleCollider>()->radius);
 
         size_t guards = 0, captains = 0;
         for (GameObject* g : k.world.findGameObjectsWithTag("Enemy")) {

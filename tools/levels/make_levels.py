@@ -207,7 +207,9 @@ def ring(pos, name="Ring", rid=None):
               "components": [{"type": "MeshRenderer", "fields": {"mesh": "cylinder", "castShadows": False,
                                                                   "material": {"color": "#ffd24a",
                                                                                "emissive": "#a07000"}}}]},
-             {"name": "Glow", "position": [0, 0.02, 0], "scale": [0.24, 1, 0.24],
+             # Wherever on the glow he stands, his capsule reaches into the trigger: the glow's corners lie
+             # 1.4 m out, within the sphere's 1.2 m and his own 0.3 m.
+             {"name": "Glow", "position": [0, 0.02, 0], "scale": [0.2, 1, 0.2],
               "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": False,
                                                                   "material": {"color": "#ffe9a0",
                                                                                "emissive": "#806000"}}}]}]}
