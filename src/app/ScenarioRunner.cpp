@@ -541,7 +541,8 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
     const ScratchDataDir scratch(options.dataDir, "vanteroth-sim-");
     if (!scratch.ok()) return fail("cannot make a temporary data folder");
     options.headless = true;
-    if (root.get("seed").isInteger()) options.seed = static_cast<uint64_t>(root.get("seed").integer());
+    if (!options.seedGiven && root.get("seed").isInteger())
+        options.seed = static_cast<uint64_t>(root.get("seed").integer());
     float frameRate =
         root.get("frameRate").isNumber() ? static_cast<float>(root.get("frameRate").number()) : 60.0f;
     if (frameRate <= 0) return fail(name + ": \"frameRate\" must be above 0");
