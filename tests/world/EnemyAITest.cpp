@@ -157,6 +157,29 @@ TEST(EnemyAI, TheHealthBarShowsWhatIsLeftOnItsDepthAxisAndGoesWithDeath) {
     EXPECT_FALSE(g.getComponent<Rigidbody>()->useGravity);
 }
 
+// A killed guard lies where he fell, and nothing of him stands in the hero's way: left solid, the fists,
+// feet and sword of a body lying across a passage would hold the hero fast on top of it.
+TEST(EnemyAI, NothingOfAKilledGuardStaysSolid) {
+    for (const char* kind : {"Guard", "GuardSword", "GuardShield"}) {
+        Yard y;
+        EnemyAI& g = y.guard(kind, {0, 0, 0});
+        y.frames(2);
+        PlayerWeapon::AttackEffect(g.transform(), 1000, false, true);
+        ASSERT_TRUE(g.isDied) << kind;
+        // Long enough for any of the death clips to lay the body down.
+        y.seconds(3);
+        PhysicsWorld* physics = y.world.service<PhysicsWorld>();
+        ASSERT_NE(physics, nullptr);
+        // Straight down over the ground the body may cover, every ray meets the floor and nothing else.
+        for (float x = -1.5f; x <= 1.5f; x += 0.1f)
+            for (float z = -1.5f; z <= 1.5f; z += 0.1f) {
+                RaycastHit hit;
+                ASSERT_TRUE(physics->raycast({x, 3, z}, {0, -1, 0}, hit, 5)) << kind;
+                EXPECT_EQ(hit.collider->gameObject().name, "Floor") << kind << " at " << x << ", " << z;
+            }
+    }
+}
+
 // The bar's long (depth) axis lies across the player's view whichever way the guard turns, so that what is
 // left of his health reads as a length rather than a red square seen end-on.
 TEST(EnemyAI, TheHealthBarLiesAcrossTheViewOfTheMainCamera) {
