@@ -270,11 +270,13 @@ Vec3 HeroCtrl::unblockedMove(Vec3 delta) {
     // Clips climb small steps on their own, so only what stands above knee height stops the body.
     constexpr float kStepHeight = 0.3f;
     constexpr float kSkin = 0.02f;
+    // A wall met at a slant stops only the part of the step that goes into it: the rest carries him along
+    // the wall. A second sweep along the wall finds a corner ahead.
+    constexpr int kSweeps = 2;
     vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
     const Vec3 up = hero->up();
     const Vec3 across = delta - up * dot(delta, up);
-    const float length = across.length();
-    if (!physics || !col || length < 1e-5f) return delta;
+    if (!physics || !col || across.length() < 1e-5f) return delta;
     // What he can stand on he cannot walk through: the beam and the climbables sit on a layer his capsule
     // passes (so that he can hang on them), yet they stop him as walls do. His own layer holds his capsule
     // and the ragdoll's limbs, which never block him.
@@ -282,16 +284,31 @@ Vec3 HeroCtrl::unblockedMove(Vec3 delta) {
     mask.value |= groundLayers.value;
     mask.value &= ~(1u << gameObject().layer);
     const float r = col->radius;
-    const Vec3 dir = across / length;
-    // From a radius behind him: a capsule already pushed into a wall (a run up it) would start its sweep
-    // inside the wall, which the sweep skips, and the step would carry him through.
-    const Vec3 feet = hero->position() - dir * r;
-    vt::RaycastHit hit;
-    if (!physics->capsuleCast(feet + up * (r + kStepHeight), feet + up * (col->center.y * 2 - r), r, dir, hit,
-                              r + length + kSkin, mask))
-        return delta;
-    const float allowed = std::max(0.0f, hit.distance - r - kSkin);
-    return delta - across + across * (allowed / length);
+    Vec3 moved{};
+    Vec3 rest = across;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        const float length = rest.length();
+        if (length < 1e-5f) break;
+        const Vec3 dir = rest / length;
+        // From a radius behind him: a capsule already pushed into a wall (a run up it) would start its sweep
+        // inside the wall, which the sweep skips, and the step would carry him through.
+        const Vec3 feet = hero->position() + moved - dir * r;
+        vt::RaycastHit hit;
+        if (!physics->capsuleCast(feet + up * (r + kStepHeight), feet + up * (col->center.y * 2 - r), r, dir,
+                                  hit, r + length + kSkin, mask)) {
+            moved = moved + rest;
+            break;
+        }
+        const float allowed = std::max(0.0f, hit.distance - r - kSkin);
+        moved = moved + dir * allowed;
+        rest = rest - dir * allowed;
+        Vec3 wall = hit.normal - up * dot(hit.normal, up);
+        if (wall.length() < 1e-3f) break;
+        wall = wall / wall.length();
+        if (dot(wall, dir) > 0) wall = -wall;
+        rest = rest - wall * dot(rest, wall);
+    }
+    return delta - across + moved;
 }
 
 void HeroCtrl::keepInsideLevel() {

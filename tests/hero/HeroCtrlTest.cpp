@@ -139,6 +139,42 @@ TEST(HeroCtrlMotion, StopsAtAWallInsteadOfRunningIntoIt) {
     EXPECT_GT(z, 2.0f);
 }
 
+TEST(HeroCtrlMotion, SlidesAlongAWallHeTouchesInsteadOfStickingToIt) {
+    struct Case {
+        const char* what;
+        Vec3 wallCentre;
+        Vec3 wallSize;
+        float horizontal;
+        float vertical;
+        Vec3 along; // the way he must get on
+        Vec3 into;  // the way he must not go through the wall
+    };
+    // The wall's near face sits 0.32 m from his centre: his 0.3 m capsule touches it from the first step.
+    for (Case c : {Case{"walking on with the wall at his right",
+                        {0.52f, 1.5f, 8},
+                        {0.4f, 3, 20},
+                        0.4f,
+                        1,
+                        {0, 0, 1},
+                        {1, 0, 0}},
+                   Case{"stepping sideways along a wall he walked into",
+                        {8, 1.5f, 0.52f},
+                        {20, 3, 0.4f},
+                        1,
+                        0.3f,
+                        {1, 0, 0},
+                        {0, 0, 1}}}) {
+        SCOPED_TRACE(c.what);
+        HeroWorld w;
+        w.ninja->getComponent<HeroCamera>()->setEnabled(false);
+        w.box("Wall", c.wallCentre, c.wallSize);
+        w.stick(c.horizontal, c.vertical, 2);
+        const Vec3 p = w.ninja->transform().position();
+        EXPECT_GT(dot(p, c.along), 0.8f) << "he keeps going along the wall";
+        EXPECT_LT(dot(p, c.into), 0.32f - 0.3f + 0.01f) << "and never into it";
+    }
+}
+
 TEST(HeroCtrlCamera, CameraButtonSwapsFirstPersonAndTheFollowViewButNotWhileSwimming) {
     struct Case {
         Cam before;
