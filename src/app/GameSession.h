@@ -17,6 +17,8 @@ struct SessionOptions {
     // Headless runs have no window, the null audio and video services and a deterministic clock.
     bool headless = true;
     uint64_t seed = 1;
+    // Set by --seed: the command line's seed wins over a script's own, so that one bot replays many seeds.
+    bool seedGiven = false;
     // Renders the mix by the game clock into this wave file instead of the speakers.
     std::string captureAudio;
     // Where navigation meshes baked at load are kept; empty: beside the scenes, in the assets' "nav" folder.

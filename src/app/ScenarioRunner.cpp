@@ -11,6 +11,7 @@
 #include "platform/core/Os.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/TouchPad.h"
 #include "platform/video/VideoSystem.h"
 #include "state/GameConstants.h"
 
@@ -203,6 +204,7 @@ private:
         const int combo = s.has("combo") ? static_cast<int>(number(s, "combo")) : 3;
         const int back = framesOf(s.has("back") ? number(s, "back") : 0.8);
         const int limit = framesOf(s.has("timeout") ? number(s, "timeout") : 10.0);
+        const bool look = s.has("look") && s.get("look").isBool() && s.get("look").boolean();
         InputState& in = world_.input();
         bool ok = false;
         OwnedData v;
@@ -228,6 +230,7 @@ private:
                 still = to.length() <= reach ? still + 1 : 0;
                 press = still > settle && sincePress >= every;
             }
+            if (look) turnViewTo(at);
             in.setButton(button, press);
             sincePress = press ? 0 : sincePress + 1;
             if (press && ++presses % combo == 0) {
@@ -237,6 +240,7 @@ private:
             frames(1);
         }
         in.setButton(button, false);
+        if (look) setLook(0);
         letGoOfStick();
         report(s, until, v.view(), ok);
     }
@@ -269,6 +273,22 @@ private:
         }
         world_.input().setAxis("Horizontal", h);
         world_.input().setAxis("Vertical", v);
+    }
+    // Turns the view toward a place with the look axis, as a player's mouse keeps an opponent ahead: the
+    // armed hero faces where the camera looks, and his cuts carry him that way.
+    void turnViewTo(Vec3 target) {
+        const GameObject* hero = world_.findWithTag("Player");
+        const GameObject* camera = world_.findWithTag("MainCamera");
+        if (!hero || !camera) return;
+        Vec3 to = target - hero->transform().position(), ahead = camera->transform().forward();
+        Vec3 right = camera->transform().right();
+        to.y = ahead.y = right.y = 0;
+        const float off = std::atan2(dot(to, right), dot(to, ahead)) * 180.0f / 3.14159265f;
+        setLook(std::clamp(off / 45.0f, -1.0f, 1.0f));
+    }
+    void setLook(float x) {
+        const TouchPad* pad = world_.findObjectOfType<TouchPad>();
+        world_.input().setAxis(pad ? pad->horizontalAxis : "Mouse X", x);
     }
     void letGoOfStick() {
         world_.input().setAxis("Horizontal", 0);
@@ -460,7 +480,8 @@ const std::vector<Run::StepKind>& Run::stepKinds() {
         {"axis", {"value", "for"}, &Run::axisStep},
         {"toward", {"for", "stop"}, &Run::towardStep},
         {"route", {"for", "stop"}, &Run::routeStep},
-        {"chase", comparisonKeys({"button", "every", "combo", "back", "stop", "reach", "until", "timeout"}),
+        {"chase",
+         comparisonKeys({"button", "every", "combo", "back", "stop", "reach", "until", "timeout", "look"}),
          &Run::chaseStep},
         {"click", {}, &Run::invoke},
         {"call", {"arg"}, &Run::invoke},
@@ -541,7 +562,8 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name, Se
     const ScratchDataDir scratch(options.dataDir, "vanteroth-sim-");
     if (!scratch.ok()) return fail("cannot make a temporary data folder");
     options.headless = true;
-    if (root.get("seed").isInteger()) options.seed = static_cast<uint64_t>(root.get("seed").integer());
+    if (!options.seedGiven && root.get("seed").isInteger())
+        options.seed = static_cast<uint64_t>(root.get("seed").integer());
     float frameRate =
         root.get("frameRate").isNumber() ? static_cast<float>(root.get("frameRate").number()) : 60.0f;
     if (frameRate <= 0) return fail(name + ": \"frameRate\" must be above 0");

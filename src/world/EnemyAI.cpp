@@ -342,6 +342,10 @@ void EnemyAI::GotHit(int healthReduce, bool isDefend, bool isArrow) {
         isDied = true;
         ++GameConstants::EnemyDiedCounter;
         if (auto* box = getComponent<vt::BoxCollider>()) box->setEnabled(false);
+        // The fists, feet and sword go limp with the body: left solid, the parts of a body lying in a
+        // passage would hold the hero fast on top of it.
+        for (vt::Collider* part : gameObject().getComponentsInChildren<vt::Collider>())
+            if (part->gameObject().tag == "Weapon") part->setEnabled(false);
         if (isHealthBarAttached && healthBar) {
             vt::Transform* copy = healthBar->transform().parent();
             (copy && copy != &transform() ? copy->gameObject() : *healthBar.get()).setActive(false);
@@ -366,10 +370,6 @@ vt::Routine EnemyAI::DisableNavigation() {
         reg->isKinematic = true;
     }
     if (auto* box = getComponent<vt::BoxCollider>()) box->setEnabled(false);
-    // The body stays where it fell, but its fists, feet and blade strike no more and are no wall either:
-    // a guard fallen at the foot of a stair must not shut the way up.
-    for (vt::Collider* part : gameObject().getComponentsInChildren<vt::Collider>(true))
-        if (part->gameObject().tag == "Weapon") part->setEnabled(false);
     if (auto* marker = gameObject().getComponentInChildren<vt::ObjectiveMarker>(true))
         marker->fadeOutAndSwitchOff();
     if (nav) nav->setEnabled(false);

@@ -2,6 +2,7 @@
 #include "app/ScenarioRunner.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "state/GameConstants.h"
 
 #include <array>
@@ -180,6 +181,31 @@ TEST(ScenarioRunner, ASecondScriptInTheSameProcessStartsFresh) {
     EXPECT_EQ(vt::ScenarioRunner::runText(second, "second", {}, out2), vt::ScenarioRunner::Passed)
         << out2.str();
     EXPECT_FALSE(vt::Log::contains("a line the first run left"));
+}
+
+// A script names its own seed; a --seed on the command line replaces it, so that one bot can be replayed
+// over many seeds without copies of its script.
+TEST(ScenarioRunner, TheCommandLineSeedWinsOverTheScripts) {
+    const char* script = R"({"seed": 3, "steps": [{"wait": 0.05}]})";
+    struct Case {
+        bool given;
+        uint64_t played;
+    } cases[] = {{false, 3}, {true, 5}};
+    for (const Case& c : cases) {
+        vt::SessionOptions options;
+        options.seed = 5;
+        options.seedGiven = c.given;
+        uint64_t seen = 0;
+        std::ostringstream out;
+        auto hook = [&](vt::World&, int) {
+            seen = vt::Random::currentSeed();
+            return true;
+        };
+        EXPECT_EQ(vt::ScenarioRunner::runText(script, "seeded", options, out, hook),
+                  vt::ScenarioRunner::Passed)
+            << out.str();
+        EXPECT_EQ(seen, c.played) << c.given;
+    }
 }
 
 // The frame hook sees every frame the script runs, whichever step runs it, and stops the run exactly where it

@@ -1,7 +1,6 @@
 // Guards in a headless world with real physics, navigation and clips: noticing, giving up, the hits that
 // kill, the damage bonus, blocking, the shield rule, the health bar, death and the caught-hero slow motion.
 #include "world/EnemyAI.h"
-#include "camera/HeroCamera.h"
 #include "common/Cues.h"
 #include "common/TempDir.h"
 #include "hero/HeroCtrl.h"
@@ -9,7 +8,6 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
-#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -157,6 +155,29 @@ TEST(EnemyAI, TheHealthBarShowsWhatIsLeftOnItsDepthAxisAndGoesWithDeath) {
     EXPECT_FALSE(nav->enabled());
     EXPECT_TRUE(g.getComponent<Rigidbody>()->isKinematic);
     EXPECT_FALSE(g.getComponent<Rigidbody>()->useGravity);
+}
+
+// A killed guard lies where he fell, and nothing of him stands in the hero's way: left solid, the fists,
+// feet and sword of a body lying across a passage would hold the hero fast on top of it.
+TEST(EnemyAI, NothingOfAKilledGuardStaysSolid) {
+    for (const char* kind : {"Guard", "GuardSword", "GuardShield"}) {
+        Yard y;
+        EnemyAI& g = y.guard(kind, {0, 0, 0});
+        y.frames(2);
+        PlayerWeapon::AttackEffect(g.transform(), 1000, false, true);
+        ASSERT_TRUE(g.isDied) << kind;
+        // Long enough for any of the death clips to lay the body down.
+        y.seconds(3);
+        PhysicsWorld* physics = y.world.service<PhysicsWorld>();
+        ASSERT_NE(physics, nullptr);
+        // Straight down over the ground the body may cover, every ray meets the floor and nothing else.
+        for (float x = -1.5f; x <= 1.5f; x += 0.1f)
+            for (float z = -1.5f; z <= 1.5f; z += 0.1f) {
+                RaycastHit hit;
+                ASSERT_TRUE(physics->raycast({x, 3, z}, {0, -1, 0}, hit, 5)) << kind;
+                EXPECT_EQ(hit.collider->gameObject().name, "Floor") << kind << " at " << x << ", " << z;
+            }
+    }
 }
 
 // The bar's long (depth) axis lies across the player's view whichever way the guard turns, so that what is
@@ -460,27 +481,3 @@ TEST(EnemyAI, GuardsWithoutTheirPartsOrWayPointsCarryOnAndSayWhy) {
 }
 
 } // namespace
-
-// A fallen guard lies where he fell, but his fists, feet and blade no longer stand in the way: a body at the
-// foot of a stair must not shut the only way up.
-TEST(EnemyAI, TheHeroWalksOverAFallenGuard) {
-    for (const char* kind : {"Guard", "GuardSword", "GuardShield"}) {
-        for (uint64_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(std::string(kind) + " seed " + std::to_string(seed));
-            Random::seed(seed);
-            Yard y;
-            y.ninja->getComponent<Rigidbody>()->isKinematic = false;
-            if (auto* camera = y.ninja->getComponent<HeroCamera>()) camera->setEnabled(false);
-            EnemyAI& g = y.guard(kind, {0, 0, 0});
-            y.placeHero({0, 0, -2.5f});
-            y.frames(2);
-            PlayerWeapon::AttackEffect(g.transform(), 1000, false, true);
-            ASSERT_TRUE(g.isDied);
-            y.seconds(3);
-            y.world.input().setAxis("Vertical", 1);
-            y.seconds(4);
-            y.world.input().setAxis("Vertical", 0);
-            EXPECT_GT(y.ninja->transform().position().z, 2.0f);
-        }
-    }
-}

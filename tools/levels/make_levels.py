@@ -298,9 +298,12 @@ def level0():
         group("Guards", [
             # The first keeper sits by the crates of the outer yard, unarmed: a fight for fists and feet.
             # The yard is the first fight of the story: its keepers are the weakest of the castle's guards.
-            guard("GateKeeper1", "Guard", [-9, 0, -16], 60, "gk1", isSitting=True, currentHealth=60),
+            # Two unblocked blows on his fists fell him; the sword keeper falls to one on his blade and one
+            # more. The hero comes to the second fight with what the first left him, and half of his blows
+            # are blocked.
+            guard("GateKeeper1", "Guard", [-9, 0, -16], 60, "gk1", isSitting=True, currentHealth=40),
             # The second holds the passage with a sword.
-            guard("GateKeeper2", "GuardSword", [0, 0, -1], 180, "gk2", currentHealth=80),
+            guard("GateKeeper2", "GuardSword", [0, 0, -1], 180, "gk2", currentHealth=60),
             guard("Captain", "Captain", [10, 0, 8], -90, "captain0", isLevelFailWhenCaught=True,
                   rangeDistance=7, isDelayedRequired=True, atTargetWaitTime=2,
                   patrolWayPoints=[{"ref": "capA"}, {"ref": "capB"}]),

@@ -79,9 +79,10 @@ Args parse(int argc, char** argv) {
             a.session.dataDir = value();
         else if (arg == "--assets")
             vt::Assets::setRoot(value());
-        else if (arg == "--seed")
+        else if (arg == "--seed") {
             a.session.seed = std::strtoull(value().c_str(), nullptr, 10);
-        else if (arg == "--capture-audio")
+            a.session.seedGiven = true;
+        } else if (arg == "--capture-audio")
             a.session.captureAudio = value();
         else if (arg == "--scene")
             a.shot.scene = value();
