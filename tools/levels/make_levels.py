@@ -303,7 +303,7 @@ def level0():
             # are blocked.
             guard("GateKeeper1", "Guard", [-9, 0, -16], 60, "gk1", isSitting=True, currentHealth=40),
             # The second holds the passage with a sword.
-            guard("GateKeeper2", "GuardSword", [0, 0, -1], 180, "gk2", currentHealth=60),
+            guard("GateKeeper2", "GuardSword", [0, 0, -1], 180, "gk2", currentHealth=50),
             guard("Captain", "Captain", [10, 0, 8], -90, "captain0", isLevelFailWhenCaught=True,
                   rangeDistance=7, isDelayedRequired=True, atTargetWaitTime=2,
                   patrolWayPoints=[{"ref": "capA"}, {"ref": "capB"}]),
