@@ -20,6 +20,10 @@ namespace {
 
 // Look speed is in degrees per frame per unit of axis, so a slow frame does not turn the view further.
 constexpr float kLookRate = 0.02f;
+// Over the right shoulder while the bow is drawn, far enough aside that the view's centre clears his head
+// and shoulder from looking well up to well down; the view slides there and back in a quarter second.
+constexpr float kShoulderOffset = 0.65f;
+constexpr float kShoulderEaseSeconds = 0.25f;
 
 // The last transform of that name in hierarchy order, `root` included.
 vt::Transform* lastNamed(vt::Transform& root, std::string_view name) {
@@ -216,6 +220,8 @@ void HeroCamera::FirstPerson() {
     xAngl += camInput.mX * xSpeed * kLookRate;
     yAngl = ClampAngle(yAngl, static_cast<float>(minAngleY) / 1.5f, static_cast<float>(maxAngleY) / 1.1f);
     desDist = fpsCamDist;
+    // Back in a distant view, the shoulder view slides in again rather than appearing.
+    shoulder_ = 0;
     Quat view = Quat::euler(yAngl, xAngl, 0);
     // The camera's axes as last frame left them: the eye trails the turn by a frame.
     Vec3 eye = headBone->position() - cam->forward() * desDist + cam->up() * (heroHeight / 4.0f);
@@ -256,14 +262,18 @@ HeroCamera::Pose HeroCamera::placeDistant(bool lowerCastEnd) {
 
     const Vec3 heroPos = hero->position();
     const Vec3 pivotOffset{0, -heroHeight / 1.2f, 0};
-    const Vec3 wanted = heroPos - (view * Vec3::forward() * desDist + pivotOffset);
-    // From above the hero's head, so that the floor he stands on stays out of the cast.
-    const Vec3 castStart = heroPos + Vec3{0, heroHeight, 0};
+    vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
+    // Aside along the view's level right, so that the look direction stays what the player chose.
+    const Vec3 right = view * Vec3::right();
+    const Vec3 aside = right * shoulderShift(physics, heroPos - pivotOffset, right);
+    const Vec3 wanted = heroPos - (view * Vec3::forward() * desDist + pivotOffset) + aside;
+    // From above the hero's head, so that the floor he stands on stays out of the cast; moved aside with
+    // the view, so that the cast runs where the camera will be.
+    const Vec3 castStart = heroPos + Vec3{0, heroHeight, 0} + aside;
     const Vec3 castEnd = lowerCastEnd ? wanted - Vec3::up() + Vec3::forward() : wanted;
 
     const float ease = vt::clamp01(dt * zoomDampening);
     vt::RaycastHit hit;
-    vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this);
     if (physics && wallCast(*physics, castStart, castEnd, hit)) {
         // In at once, so that no wall ever stands in front of the hero; out gently, so the view does not
         // jump.
@@ -273,7 +283,19 @@ HeroCamera::Pose HeroCamera::placeDistant(bool lowerCastEnd) {
     } else {
         curDist = vt::lerpf(curDist, finalDist, ease);
     }
-    return {view, heroPos - (view * Vec3::forward() * curDist + pivotOffset)};
+    return {view, heroPos - (view * Vec3::forward() * curDist + pivotOffset) + aside};
+}
+
+float HeroCamera::shoulderShift(vt::PhysicsWorld* physics, Vec3 pivot, Vec3 right) {
+    const float wanted = hCtrl && hCtrl->cameraAimsBow() ? kShoulderOffset : 0.0f;
+    const float step = kShoulderOffset * time().deltaTime() / kShoulderEaseSeconds;
+    shoulder_ = wanted > shoulder_ ? std::min(wanted, shoulder_ + step) : std::max(wanted, shoulder_ - step);
+    // A wall at his right side takes the view back in at once, short of the wall by the usual gap.
+    vt::RaycastHit hit;
+    if (shoulder_ > 0 && physics &&
+        wallCast(*physics, pivot, pivot + right * (shoulder_ + offsetFromWall), hit))
+        shoulder_ = std::max(0.0f, vt::distance(pivot, hit.point) - offsetFromWall);
+    return shoulder_;
 }
 
 bool HeroCamera::wallCast(vt::PhysicsWorld& physics, Vec3 from, Vec3 to, vt::RaycastHit& hit) const {

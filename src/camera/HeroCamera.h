@@ -24,6 +24,8 @@ public:
     virtual vt::TouchPad* cameraTouchPad() const = 0;
     // Whether the view may turn the hero; not while a handhold sets his heading.
     virtual bool cameraTurnsHero() const { return true; }
+    // Whether he holds the bow drawn, which puts the distant view over his right shoulder.
+    virtual bool cameraAimsBow() const { return false; }
 };
 
 class HeroCamera : public vt::Component {
@@ -98,6 +100,9 @@ private:
     Pose placeDistant(bool lowerCastEnd);
     // This frame's pitch change by the vertical look input; it shows from the next frame.
     void applyPitchInput(float verticalInput);
+    // How far to the view's right the distant camera sits this frame: eased toward the shoulder while the
+    // bow is drawn and back behind him otherwise, and never farther than a wall at his side allows.
+    float shoulderShift(vt::PhysicsWorld* physics, vt::Vec3 pivot, vt::Vec3 right);
     // The hero keeps his own pitch and roll and takes the yaw of `view`.
     void turnHeroTo(vt::Quat view);
     void poseCameras(const Pose& pose, bool withMapCam);
@@ -114,6 +119,7 @@ private:
     float curDist = 0;
     float desDist = 0;
     float finalDist = 0;
+    float shoulder_ = 0;
     HeroCameraLink* hCtrl = nullptr;
     // The look pad lives with the play controls, which a level may replace while the camera stays.
     vt::Ref<vt::TouchPad> touchPad;

@@ -160,6 +160,9 @@ public:
     vt::GameObject* cameraMapCam() const override;
     vt::TouchPad* cameraTouchPad() const override;
     bool cameraTurnsHero() const override { return baseState != BaseState::Climb; }
+    bool cameraAimsBow() const override {
+        return weaponState == WeaponState::Bow && baseState == BaseState::Combat;
+    }
 
     // ---- On foot (HeroLocomotion.cpp)
     // The ground step of the `Base` state.

@@ -24,12 +24,14 @@ using State = HeroCamera::CameraState;
 class StandInHero : public vt::Component, public HeroCameraLink {
 public:
     float h = 0, v = 0;
+    bool bowDrawn = false;
     vt::GameObject* mapCamObject = nullptr;
     vt::TouchPad* pad = nullptr;
     float cameraAxisH() const override { return h; }
     float cameraAxisV() const override { return v; }
     vt::GameObject* cameraMapCam() const override { return mapCamObject; }
     vt::TouchPad* cameraTouchPad() const override { return pad; }
+    bool cameraAimsBow() const override { return bowDrawn; }
 };
 
 // Degrees in (-180, 180].
@@ -497,6 +499,98 @@ TEST(HeroCamera, TheHeroHidesWhenTheCameraMustComeIntoHimAndShowsAgainOnceItIsOu
     s.heroCam->ChangeGameControls(State::ThirdPerson);
     s.frames(120);
     EXPECT_TRUE(heroShown());
+}
+
+} // namespace
+
+namespace {
+
+// The hero's body and head as the view's centre may meet them: his capsule and a ball around the head bone.
+void giveHeroColliders(HeroScene& s) {
+    auto& capsule = s.hero->gameObject().addComponent<vt::CapsuleCollider>();
+    capsule.center = {0, 0.9f, 0};
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    s.head->gameObject().addComponent<vt::SphereCollider>().radius = 0.15f;
+}
+
+// How near the view's centre ray passes the head bone, ahead of the camera.
+float rayMissesHeadBy(const HeroScene& s) {
+    const Vec3 toHead = s.head->position() - s.cam->position();
+    const float along = std::max(0.0f, vt::dot(toHead, s.cam->forward()));
+    return vt::distance(s.head->position(), s.cam->position() + s.cam->forward() * along);
+}
+
+// Whether the view's centre ray meets one of the hero's own colliders within `range`.
+bool rayMeetsHero(HeroScene& s, float range) {
+    for (const vt::RaycastHit& h : s.physics.raycastAll(s.cam->position(), s.cam->forward(), range))
+        if (h.collider && (&h.collider->transform() == s.hero || h.collider->transform().isChildOf(*s.hero)))
+            return true;
+    return false;
+}
+
+TEST(HeroCamera, WithTheBowDrawnTheViewsCentreClearsTheHeroOverHisRightShoulder) {
+    struct Case {
+        float pitch;
+        float heroInput; // 0: the idle orbit of a hero standing to aim
+    };
+    const Case cases[] = {{-30, 1}, {-15, 1}, {0, 1}, {15, 1}, {30, 1}, {0, 0}, {-30, 0}, {30, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << ", input " << c.heroInput);
+        HeroScene s;
+        giveHeroColliders(s);
+        s.cam->setRotation(Quat::euler(c.pitch, 0, 0));
+        s.link->v = c.heroInput;
+        s.frames(30);
+        ASSERT_EQ(s.heroCam->camState, c.heroInput != 0 ? State::ThirdPerson : State::Orbit);
+        // Behind him the centre passes through his head: what the player aims at hides behind it.
+        EXPECT_LT(rayMissesHeadBy(s), 0.25f);
+        EXPECT_TRUE(rayMeetsHero(s, 30));
+        const Vec3 look = s.cam->forward();
+        const float distance = s.camDistance();
+
+        s.link->bowDrawn = true;
+        s.frames();
+        const float firstStep = vt::dot(s.cam->position() - s.hero->position(), s.cam->right());
+        EXPECT_GT(firstStep, 0.0f);
+        EXPECT_LT(firstStep, 0.1f) << "the view slides aside, it does not jump";
+        s.frames(15);
+        EXPECT_GT(rayMissesHeadBy(s), 0.25f);
+        EXPECT_FALSE(rayMeetsHero(s, 30));
+        EXPECT_NEAR(vt::dot(s.cam->position() - s.hero->position(), s.cam->right()), 0.65f, 1e-3f);
+        EXPECT_NEAR(vt::distance(s.cam->forward(), look), 0, 1e-4f) << "the look direction stays";
+        EXPECT_NEAR(s.camDistance(), distance, 1e-3f) << "so does the distance";
+
+        // Holstered, it slides back behind him.
+        s.link->bowDrawn = false;
+        s.frames(16);
+        EXPECT_NEAR(vt::dot(s.cam->position() - s.hero->position(), s.cam->right()), 0, 1e-4f);
+        EXPECT_LT(rayMissesHeadBy(s), 0.25f);
+    }
+}
+
+TEST(HeroCamera, AWallAtTheHerosRightKeepsTheShoulderViewOnTheRoomSide) {
+    for (float pitch : {-30.0f, 0.0f, 30.0f}) {
+        SCOPED_TRACE(pitch);
+        HeroScene s;
+        giveHeroColliders(s);
+        // A long wall along his right side, its face a hand's width from his shoulder.
+        const float face = 0.45f;
+        vt::GameObject& wall = s.world.createObject("Wall");
+        wall.transform().setPosition({face + 0.1f, 1, 0});
+        wall.addComponent<vt::BoxCollider>().size = {0.2f, 8, 20};
+        s.cam->setRotation(Quat::euler(pitch, 0, 0));
+        s.link->v = 1;
+        s.link->bowDrawn = true;
+        s.frames(30);
+        EXPECT_LT(s.cam->position().x, face - s.heroCam->offsetFromWall + 1e-3f);
+        EXPECT_GT(s.cam->position().x, 0.0f) << "as far aside as the wall allows";
+
+        // Away from the wall, the view eases out to the shoulder again.
+        wall.setActive(false);
+        s.frames(16);
+        EXPECT_NEAR(s.cam->position().x, 0.65f, 1e-3f);
+    }
 }
 
 } // namespace
