@@ -28,8 +28,9 @@ constexpr float kRayLength = 2;
 constexpr float kUneven = 0.05f;
 // The ankle sits this high above the ground it stands on.
 constexpr float kAnkleHeight = 0.09f;
-// Where the look-at aims, ahead of the camera, and its weights.
-constexpr float kAimDistance = 22;
+// How far ahead of the camera the aim looks for what the middle of the view covers; past that (open sky)
+// it aims this far along the view.
+constexpr float kAimReach = 80;
 
 } // namespace
 
@@ -73,7 +74,20 @@ void HeroCtrl::FeetPlacementIK() {
 
 vt::Vec3 HeroCtrl::aimPoint() const {
     const vt::Transform& view = cam->transform();
-    return view.position() + view.forward() * kAimDistance;
+    const Vec3 from = view.position(), ahead = view.forward();
+    // The first thing the middle of the view covers, so that the arrow lands under the crosshair at any
+    // range, also with the camera beside his shoulder. He himself, and whatever lies between the camera
+    // and him, are never the target.
+    if (vt::PhysicsWorld* physics = vt::PhysicsWorld::of(*this)) {
+        const float beyondHim = dot(hero->position() - from, ahead);
+        for (const vt::RaycastHit& h : physics->raycastAll(from, ahead, kAimReach)) {
+            if (h.distance <= beyondHim) continue;
+            if (h.collider && (&h.collider->transform() == hero || h.collider->transform().isChildOf(*hero)))
+                continue;
+            return h.point;
+        }
+    }
+    return from + ahead * kAimReach;
 }
 
 void HeroCtrl::AimLookIK() {

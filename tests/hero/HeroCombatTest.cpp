@@ -29,6 +29,14 @@ struct FakeHud : vt::Component, HeroHudLink {
     void setClimbBtnVisible(bool) override {}
 };
 
+// Counts the arrows that strike the object it is on.
+struct ArrowCatcher : vt::Component {
+    int arrows = 0;
+    void onCollisionEnter(const vt::Collision& c) override {
+        if (c.gameObject && c.gameObject->name == "Arrow(Clone)") ++arrows;
+    }
+};
+
 // Records the strikes a guard's weapon part is asked to make.
 struct FakeWeaponPart : vt::Component, WeaponTarget {
     std::vector<vt::Transform*> struck;
@@ -216,34 +224,44 @@ TEST(HeroCombat, TheArrowFliesAndIsCountedOneSecondAfterThePress) {
     EXPECT_EQ(f.hud->offers, std::vector<bool>{false});
 }
 
-TEST(HeroCombat, WithTheLookAtOnTheArrowLeavesTowardsWhereTheCameraAims) {
-    // The camera behind him, turned and tilted as a player may leave it; the drawing pose and the look-at
-    // both turn the bow, and neither may take the arrow off the camera's aim.
+TEST(HeroCombat, AnArrowStrikesWhatTheMiddleOfTheViewCoversAtAnyRange) {
+    // The camera over his right shoulder, turned as a player may leave it; a post stands under the middle
+    // of the view. The drawing pose and the look-at both turn the bow, and the bow is a shoulder's width
+    // from the camera, yet the arrow must meet the post near or far.
     struct Case {
-        float pitch, yaw;
-    } cases[] = {{15, 0}, {0, 30}, {-10, -25}, {5, 50}};
+        float distance, yaw;
+    } cases[] = {{6, 0}, {11, 10}, {18, -20}, {30, 5}};
     for (const auto& c : cases) {
-        vt::Transform* view = nullptr;
+        SCOPED_TRACE(c.distance);
+        const Vec3 eye{0.65f, 2.2f, -3.5f};
+        const float pitch = std::atan2(eye.y - 1.4f, c.distance) * 57.29578f;
+        const Vec3 flat = vt::Quat::euler(0, c.yaw, 0) * Vec3{0, 0, 1};
+        const Vec3 post = eye + flat * c.distance;
+        ArrowCatcher* catcher = nullptr;
         Fixture f([&](vt::World& world) {
             vt::GameObject& camera = world.createObject("Main Camera");
             camera.tag = "MainCamera";
-            camera.transform().setPosition({0, 2.5f, -4});
-            camera.transform().setRotation(vt::Quat::euler(c.pitch, c.yaw, 0));
-            view = &camera.transform();
+            camera.transform().setPosition(eye);
+            camera.transform().setRotation(vt::Quat::euler(pitch, c.yaw, 0));
+            vt::GameObject& target = world.createObject("Post");
+            target.transform().setPosition({post.x, 1.5f, post.z});
+            target.transform().setLocalScale({0.25f, 3, 0.25f});
+            target.addComponent<vt::BoxCollider>();
+            catcher = &target.addComponent<ArrowCatcher>();
         });
         f.rb->isKinematic = true; // he stays where he is, facing +z
+        // The view stays where the case puts it.
+        f.ninja->getComponent<HeroCamera>()->setEnabled(false);
+        vt::Transform& view = f.world.findWithTag("MainCamera")->transform();
+        view.setPosition(eye);
+        view.setRotation(vt::Quat::euler(pitch, c.yaw, 0));
         f.hero->weapons.sword_Holster = nullptr;
         f.press("SelectWeapon");
         ASSERT_EQ(f.hero->weaponState, HeroCtrl::WeaponState::Bow);
         f.seconds(0.4f);
         f.press("Punch");
-        f.seconds(1.0f);
-        vt::GameObject* arrow = f.world.findAny("Arrow(Clone)");
-        ASSERT_NE(arrow, nullptr);
-        const Vec3 aim = view->position() + view->forward() * 22;
-        const Vec3 toAim = (aim - arrow->transform().position()).normalized();
-        const float off = std::acos(std::min(1.0f, dot(arrow->transform().forward(), toAim))) * 57.29578f;
-        EXPECT_LT(off, 1.0f) << "camera pitch " << c.pitch << ", yaw " << c.yaw;
+        f.seconds(1.6f);
+        EXPECT_EQ(catcher->arrows, 1);
     }
 }
 
