@@ -283,7 +283,7 @@ private:
         Vec3 to = target - hero->transform().position(), ahead = camera->transform().forward();
         Vec3 right = camera->transform().right();
         to.y = ahead.y = right.y = 0;
-        const float off = std::atan2(dot(to, right), dot(to, ahead)) * 180.0f / 3.14159265f;
+        const float off = std::atan2(dot(to, right), dot(to, ahead)) * kRad2Deg;
         setLook(std::clamp(off / 45.0f, -1.0f, 1.0f));
     }
     void setLook(float x) {

@@ -340,13 +340,15 @@ void HeroCtrl::keepInsideLevel() {
     hero->setPosition(back);
 }
 
+bool HeroCtrl::isOwn(const vt::Collider& c) const {
+    return &c.transform() == hero || c.transform().isChildOf(*hero);
+}
+
 float HeroCtrl::lowestGround() const {
     float lowest = kNoFloor;
     bool any = false;
     for (vt::Collider* c : world().all<vt::Collider>()) {
-        if (c->isTrigger || !c->gameObject().activeInHierarchy() || c->transform().isChildOf(*hero) ||
-            &c->transform() == hero)
-            continue;
+        if (c->isTrigger || !c->gameObject().activeInHierarchy() || isOwn(*c)) continue;
         const float y = c->bounds().min().y;
         lowest = any ? std::min(lowest, y) : y;
         any = true;

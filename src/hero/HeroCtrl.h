@@ -269,6 +269,8 @@ private:
     void keepInsideLevel();
     // The bottom of the lowest solid collider of the level, the hero's own left out.
     float lowestGround() const;
+    // Whether the collider is his own: his capsule, or one on his limbs and weapons.
+    bool isOwn(const vt::Collider& c) const;
     static constexpr float kNoFloor = -1e30f;
     float levelFloor = kNoFloor;
     bool floorKnown = false;

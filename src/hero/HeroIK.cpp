@@ -82,8 +82,7 @@ vt::Vec3 HeroCtrl::aimPoint() const {
         const float beyondHim = dot(hero->position() - from, ahead);
         for (const vt::RaycastHit& h : physics->raycastAll(from, ahead, kAimReach)) {
             if (h.distance <= beyondHim) continue;
-            if (h.collider && (&h.collider->transform() == hero || h.collider->transform().isChildOf(*hero)))
-                continue;
+            if (h.collider && isOwn(*h.collider)) continue;
             return h.point;
         }
     }

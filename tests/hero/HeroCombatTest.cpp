@@ -234,7 +234,7 @@ TEST(HeroCombat, AnArrowStrikesWhatTheMiddleOfTheViewCoversAtAnyRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         const Vec3 eye{0.65f, 2.2f, -3.5f};
-        const float pitch = std::atan2(eye.y - 1.4f, c.distance) * 57.29578f;
+        const float pitch = std::atan2(eye.y - 1.4f, c.distance) * vt::kRad2Deg;
         const Vec3 flat = vt::Quat::euler(0, c.yaw, 0) * Vec3{0, 0, 1};
         const Vec3 post = eye + flat * c.distance;
         ArrowCatcher* catcher = nullptr;
