@@ -328,6 +328,12 @@ void HUD::changeMapCameraStatus() {
     showSprite(showCamBtn, mapCamBtnSprites, wasOn ? 1 : 0);
     show(mapEnv, isMapCamVisible);
     show(mMapCam, isMapCamVisible);
+    showCrosshair();
+}
+
+void HUD::showCrosshair() {
+    const HeroCtrl* hero = mPlayerConroller;
+    show(crosshair, hero && hero->weaponState == HeroCtrl::WeaponState::Bow && !isMapCamVisible);
 }
 
 void HUD::takeLevelMap() {
@@ -410,7 +416,7 @@ void HUD::weaponSelected() {
         break;
     }
     show(groupOf(surrikenCounter), shown(throwBtn));
-    show(crosshair, hero->weaponState == HeroCtrl::WeaponState::Bow);
+    showCrosshair();
     if (hero->maxSurrikenContains < 1 && GameConstants::currentLevel <= 1) show(throwBtn, false);
     show(selectWeaponBtn, true);
 }

@@ -208,6 +208,9 @@ private:
     // A story level is built after the HUD has started, so the map camera and environment that it brings
     // (tagged "MapCamera" and "MapEnvironment") are taken with its hero and shown as the map view stands.
     void takeLevelMap();
+    // The bow's mark at the middle of the view, while the bow is in hand and the play view shows: over the
+    // map it would mark nothing the arrow flies to.
+    void showCrosshair();
 
     std::shared_ptr<vt::SceneLoad> leaving_;
     vt::Ref<vt::GameObject> openSettings_;

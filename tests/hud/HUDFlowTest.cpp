@@ -630,6 +630,12 @@ TEST(HUD, TheAttackButtonsFollowTheWeaponTheAmmunitionAndTheLevel) {
         // The bow's arrows fly to the middle of the view, which the crosshair marks while it is in hand.
         ASSERT_NE(a.hud->crosshair.get(), nullptr);
         EXPECT_EQ(a.hud->crosshair->activeInHierarchy(), c.weapon == W::Bow);
+        // Over the map view it marks nothing, and it comes back with the play view.
+        a.hud->changeMapCameraStatus();
+        ASSERT_TRUE(a.hud->isMapCamVisible);
+        EXPECT_FALSE(a.hud->crosshair->activeInHierarchy());
+        a.hud->changeMapCameraStatus();
+        EXPECT_EQ(a.hud->crosshair->activeInHierarchy(), c.weapon == W::Bow);
     }
 }
 
